@@ -1,0 +1,8 @@
+// Puts every procedure of the program into the procedure directory.
+#pragma once
+
+namespace dk {
+
+void registerProcedures();
+
+}  // namespace dk
