@@ -1,9 +1,35 @@
 #include "frame/domustak.h"
 
+#include <string>
+
+#include "data/files.h"
 #include "frame/directory.h"
+#include "platform/keyedfile.h"
 #include "platform/runtime.h"
+#include "platform/values.h"
 
 namespace dk {
+
+namespace {
+
+// The start-up lines are shown at once: opening or rebuilding a big file
+// may take a moment.
+void showNow() {
+    if (rt().attached()) rt().flush();
+}
+
+// Row 25, the whole row: the text centred in 80 columns.
+void statusLine(const std::string& text) {
+    rt().display.show(25, 1, CENTER(text, 80));
+    showNow();
+}
+
+// The stop box, again after every Enter; Esc in it ends the program.
+[[noreturn]] void stopForEver(const std::string& message) {
+    for (;;) STOP(message);
+}
+
+}  // namespace
 
 void DOMUSTAK() {
     Display& d = rt().display;
@@ -15,8 +41,38 @@ void DOMUSTAK() {
 }
 
 void G_OPENFILES() {
-    // The data files come with the keyed-file service.
+    G_OPENFILES2(LOCATION);
+    G_OPENFILES2(ITEMCATS);
+    G_OPENFILES2(OWNERS);
+    G_OPENFILES2(ITEMFILE);
+    G_OPENFILES2(HOMETEMP);
     rt().display.blank();
+}
+
+void G_OPENFILES2(KeyedFile& file) {
+    Display& d = rt().display;
+    const Str<64> name(file.NAME());
+    statusLine("OPENING FILE: " + name.clip());
+    file.OPEN();
+    if (ERRORCODE() == 0) return;
+    switch (ERRORCODE()) {
+    case err::RebuildKeys:
+        d.setColor(0, 7);
+        statusLine("REBUILDING KEY FILES FOR " + name.clip());
+        file.BUILD();
+        if (ERRORCODE()) stopForEver("Cannot Build " + name.str() + " - Error: " + ERROR());
+        d.setColor(7, 0);
+        d.blank(25, 1, 1, 80);
+        return;
+    case err::FileNotFound:
+        file.CREATE();
+        if (ERRORCODE()) stopForEver("Cannot Create " + name.str() + " - Error: " + ERROR());
+        return;
+    case err::MemoNotFound:
+        stopForEver("Cannot Open Memo File for " + name.str() + ERROR());
+    default:
+        stopForEver("Cannot Open " + name.str() + " - Error: " + ERROR());
+    }
 }
 
 }  // namespace dk

@@ -8,7 +8,8 @@ class KeyedFile;
 // The main procedure: blanks the display, opens the data files and calls
 // the main menu START; the program ends when it returns.
 void DOMUSTAK();
-// Opens the five data files in order.
+// Opens the five data files in order: LOCATION, ITEMCATS, OWNERS,
+// ITEMFILE, HOMETEMP.
 void G_OPENFILES();
 // Opens one data file, creating it or rebuilding its keys when needed,
 // or stops the program.

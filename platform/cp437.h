@@ -22,4 +22,15 @@ std::string toUtf8(std::string_view cp437);
 std::string fromUtf8(std::string_view utf8);
 std::optional<std::string> fromUtf8Strict(std::string_view utf8);
 
+// The first character of UTF-8 text. Incomplete: the text ends inside
+// the character (length is what there is of it); Invalid: the first byte
+// does not start a well-formed character (length 1).
+struct Utf8Char {
+    enum Status { Ok, Incomplete, Invalid };
+    Status status = Invalid;
+    char32_t cp = 0;
+    std::size_t length = 0;
+};
+Utf8Char decodeUtf8(std::string_view utf8);
+
 }  // namespace dk::cp437

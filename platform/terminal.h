@@ -12,6 +12,30 @@
 
 namespace dk {
 
+// Works out the bytes that bring a terminal from the cells it shows to the
+// next ones: only the changed cells, cursor moves and colour changes only
+// where needed. The display sits at the top left of the terminal.
+class TerminalPainter {
+public:
+    // The next paint draws every cell (at start, after a resize, after the
+    // terminal was lent to someone else).
+    void invalidate() { valid_ = false; }
+    std::string paint(const Cells& cells, int cursorRow, int cursorCol);
+
+    // The SGR sequence for an attribute byte, given the one in force
+    // (-1: unknown). Empty when nothing changes.
+    static std::string sgr(int attr, int current);
+
+private:
+    std::string moveString(int row, int col) const;
+    void moveTo(std::string& out, int row, int col);
+    Cells shown_{};
+    bool valid_ = false;
+    int attr_ = -1;          // the attribute in force on the terminal, -1 unknown
+    int row_ = 0, col_ = 0;  // where the terminal's cursor is, 0 unknown; col 81: past the edge
+    int cursorShown_ = -1;   // -1 unknown
+};
+
 class TerminalBackend : public Backend {
 public:
     // Takes over the terminal on standard input and output. Returns null

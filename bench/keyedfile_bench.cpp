@@ -1,0 +1,373 @@
+// The keyed-file service against bare SQLite on the same ITEMFILE.DAT, at
+// 1,000, 100,000 and 1,000,000 items. Run by hand:
+//
+//   build/keyedfile_bench [largest]      (largest defaults to 1000000)
+//
+// It works in a scratch directory under $TMPDIR (or /tmp) and removes it.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/files.h"
+
+using namespace dk;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(const std::function<void()>& work) {
+    auto t0 = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+[[noreturn]] void die(const std::string& what) {
+    std::fprintf(stderr, "keyedfile_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) die(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+void exec(sqlite3* db, const std::string& sql) { check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str()); }
+
+sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
+    return s;
+}
+
+std::string padFold(const std::string& s, std::size_t width) {
+    std::string out = s.substr(0, width);
+    out.resize(width, ' ');
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return out;
+}
+
+const char* const kRooms[] = {"Kitchen", "Den", "Attic", "Garage", "Bedroom 1", "Bedroom 2", "Hall", "Cellar"};
+const char* const kOwners[] = {"Alice", "Bob", "Carol", "Dave", "Eve"};
+const char* const kCats[] = {"Electronics", "Furniture", "Tools", "Books", "Jewelry", "Kitchenware", "Art"};
+
+std::string itemName(std::mt19937& r) {
+    static const char* const words[] = {"lamp", "Chair", "TV", "table", "Drill", "ring", "Vase", "clock", "Sofa"};
+    return std::string(words[r() % 9]) + " " + std::to_string(r() % 1000000);
+}
+
+// Fills ITEMFILE.DAT with n items in one bulk transaction (exactly as the
+// service would have written them), keys made afterwards.
+void fill(long n) {
+    ITEMFILE.CREATE();
+    if (ERRORCODE()) die("CREATE: " + ERROR());
+    ITEMFILE.CLOSE();
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2("ITEMFILE.DAT", &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+    exec(db, "PRAGMA journal_mode = DELETE");
+    exec(db, "PRAGMA synchronous = OFF");
+    exec(db, "BEGIN");
+    std::vector<std::string> schema = KeyedFile::schemaSql(kItemFile);
+    for (const std::string& sql : schema)
+        if (sql.rfind("CREATE INDEX", 0) == 0 || sql.rfind("CREATE UNIQUE INDEX", 0) == 0)
+            exec(db, "DROP INDEX " + sql.substr(sql.find("INDEX ") + 6, sql.find(" ON ") - sql.find("INDEX ") - 6));
+    sqlite3_stmt* ins = prepare(db,
+                                "INSERT INTO itemfile (pos, itemname, itemmodel, itemcolor, itemserialno, itemcategory, "
+                                "purchasedate, itemcost, ownername, itemlocation, rin, itemname_key, itemcategory_key, "
+                                "ownername_key, itemlocation_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+                                "?12, ?13, ?14, ?15)");
+    sqlite3_stmt* memo = prepare(db, "INSERT INTO memo (pos, notes) VALUES (?1, ?2)");
+    std::mt19937 r(1);
+    for (long i = 1; i <= n; ++i) {
+        std::string name = itemName(r), cat = kCats[r() % 7], owner = kOwners[r() % 5], room = kRooms[r() % 8];
+        auto text = [&](int k, const std::string& s) { sqlite3_bind_text(ins, k, s.c_str(), -1, SQLITE_TRANSIENT); };
+        auto blob = [&](int k, const std::string& s) {
+            sqlite3_bind_blob(ins, k, s.data(), int(s.size()), SQLITE_TRANSIENT);
+        };
+        sqlite3_bind_int64(ins, 1, i);
+        text(2, name);
+        text(3, "Model " + std::to_string(r() % 100));
+        text(4, "Grey");
+        text(5, "SN" + std::to_string(r()));
+        text(6, cat);
+        sqlite3_bind_int64(ins, 7, (r() % 8) ? std::int64_t(60000 + r() % 20000) : 0);
+        sqlite3_bind_int64(ins, 8, std::int64_t(r() % 10000000));
+        text(9, owner);
+        text(10, room);
+        sqlite3_bind_int64(ins, 11, i);
+        blob(12, padFold(name, 25));
+        blob(13, padFold(cat, 25));
+        blob(14, padFold(owner, 25));
+        blob(15, padFold(room, 20));
+        check(sqlite3_step(ins), db, "insert");
+        sqlite3_reset(ins);
+        if (i % 3 == 0) {
+            sqlite3_bind_int64(memo, 1, i);
+            std::string note = "Bought at the fair; receipt in the blue folder " + std::to_string(i);
+            sqlite3_bind_text(memo, 2, note.c_str(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(memo), db, "memo");
+            sqlite3_reset(memo);
+        }
+    }
+    sqlite3_finalize(ins);
+    sqlite3_finalize(memo);
+    for (const std::string& sql : schema)
+        if (sql.find("INDEX") != std::string::npos) exec(db, sql);
+    exec(db, "COMMIT");
+    exec(db, "PRAGMA journal_mode = WAL");
+    sqlite3_close(db);
+}
+
+// A bare connection set up as the service sets its own.
+sqlite3* bareOpen() {
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2("ITEMFILE.DAT", &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+    exec(db, "PRAGMA locking_mode = EXCLUSIVE");
+    exec(db, "PRAGMA journal_mode = WAL");
+    exec(db, "PRAGMA synchronous = FULL");
+    exec(db, "SELECT count(*) FROM sqlite_master");
+    return db;
+}
+
+const std::string kColumns =
+    "t.pos, t.itemname, t.itemmodel, t.itemcolor, t.itemserialno, t.itemcategory, t.purchasedate, t.itemcost, "
+    "t.ownername, t.itemlocation, t.rin, coalesce(m.notes, '')";
+const std::string kFrom = " FROM itemfile t LEFT JOIN memo m ON m.pos = t.pos";
+
+// Reads every column of the row, as loading a record buffer would.
+std::size_t touch(sqlite3_stmt* s) {
+    std::size_t n = 0;
+    for (int c = 0; c < sqlite3_column_count(s); ++c) {
+        sqlite3_column_text(s, c);
+        n += std::size_t(sqlite3_column_bytes(s, c));
+    }
+    return n;
+}
+
+struct Row {
+    long items;
+    std::string what;
+    double ours, bare;  // seconds per operation; bare < 0: no counterpart
+};
+std::vector<Row> table;
+
+void report(long items, const std::string& what, double ours, double bare, long ops) {
+    table.push_back({items, what, ours / double(ops), bare < 0 ? -1 : bare / double(ops)});
+    std::fprintf(stderr, "  %-34s %12.1f us  %12.1f us\n", what.c_str(), 1e6 * ours / double(ops),
+                 bare < 0 ? -1.0 : 1e6 * bare / double(ops));
+}
+
+void run(long n) {
+    std::fprintf(stderr, "%ld items: filling...\n", n);
+    double fillTime = secondsOf([&] { fill(n); });
+    std::fprintf(stderr, "  filled in %.1f s, %ld MiB\n", fillTime,
+                 long(std::filesystem::file_size("ITEMFILE.DAT") >> 20));
+    std::mt19937 r(7);
+
+    // OPEN, with its checks, against opening and setting up a bare connection.
+    const int opens = n >= 1000000 ? 3 : 10;
+    double ours = secondsOf([&] {
+        for (int i = 0; i < opens; ++i) {
+            ITEMFILE.OPEN();
+            if (ERRORCODE()) die("OPEN: " + ERROR());
+            ITEMFILE.CLOSE();
+        }
+    });
+    double bare = secondsOf([&] {
+        for (int i = 0; i < opens; ++i) sqlite3_close(bareOpen());
+    });
+    report(n, "OPEN (schema and key checks)", ours, bare, opens);
+    // What the damage checks would cost, for the choice of check at open.
+    {
+        sqlite3* db = bareOpen();
+        double full = secondsOf([&] { exec(db, "PRAGMA integrity_check(1)"); });
+        report(n, "  PRAGMA integrity_check", full, -1, 1);
+        double quick = secondsOf([&] { exec(db, "PRAGMA quick_check(1)"); });
+        report(n, "  PRAGMA quick_check", quick, -1, 1);
+        sqlite3_close(db);
+    }
+
+    ITEMFILE.OPEN();
+    if (ERRORCODE()) die("OPEN: " + ERROR());
+    // A positioned SET and ten NEXTs at random key values.
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) names.push_back(itemName(r));
+    ours = secondsOf([&] {
+        for (const std::string& name : names) {
+            CLEAR(ITEMFILE);
+            HIF.ITEMNAME = name;
+            ITEMFILE.SET(HIF.NAMEORDER, HIF.NAMEORDER);
+            for (int k = 0; k < 10; ++k) ITEMFILE.NEXT();
+        }
+    });
+    ITEMFILE.CLOSE();
+    sqlite3* db = bareOpen();
+    sqlite3_stmt* s = prepare(db, "SELECT " + kColumns + kFrom +
+                                      " WHERE (t.itemname_key, t.itemlocation_key) >= (?1, ?2) ORDER BY "
+                                      "t.itemname_key, t.itemlocation_key, t.pos LIMIT 10");
+    bare = secondsOf([&] {
+        for (const std::string& name : names) {
+            std::string k = padFold(name, 25), blank(20, ' ');
+            sqlite3_bind_blob(s, 1, k.data(), int(k.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(s, 2, blank.data(), int(blank.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(s) == SQLITE_ROW) touch(s);
+            sqlite3_reset(s);
+        }
+    });
+    sqlite3_finalize(s);
+    report(n, "SET(key,key) + 10 NEXT", ours, bare, long(names.size()));
+
+    // GET by pointer.
+    std::vector<long> pointers;
+    for (int i = 0; i < 10000; ++i) pointers.push_back(long(r() % std::uint64_t(n)) + 1);
+    s = prepare(db, "SELECT " + kColumns + kFrom + " WHERE t.pos = ?1");
+    bare = secondsOf([&] {
+        for (long p : pointers) {
+            sqlite3_bind_int64(s, 1, p);
+            if (sqlite3_step(s) == SQLITE_ROW) touch(s);
+            sqlite3_reset(s);
+        }
+    });
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    ITEMFILE.OPEN();
+    ours = secondsOf([&] {
+        for (long p : pointers) ITEMFILE.GET(p);
+    });
+    report(n, "GET(file, pointer)", ours, bare, long(pointers.size()));
+
+    // ADD and PUT, each its own transaction with synchronous FULL.
+    const int writes = 200;
+    ours = secondsOf([&] {
+        for (int i = 0; i < writes; ++i) {
+            CLEAR(ITEMFILE);
+            HIF.ITEMNAME = itemName(r);
+            HIF.ITEMLOCATION = kRooms[i % 8];
+            HIF.RIN = std::int32_t(n + 1 + i);
+            HIF.NOTES = "added by the benchmark";
+            ITEMFILE.ADD();
+            if (ERRORCODE()) die("ADD: " + ERROR());
+        }
+    });
+    double putOurs = secondsOf([&] {
+        for (int i = 0; i < writes; ++i) {
+            ITEMFILE.GET(long(r() % std::uint64_t(n)) + 1);
+            HIF.ITEMCOST = Money(std::int64_t(i));
+            HIF.ITEMNAME = itemName(r);
+            ITEMFILE.PUT();
+            if (ERRORCODE()) die("PUT: " + ERROR());
+        }
+    });
+    ITEMFILE.CLOSE();
+    db = bareOpen();
+    sqlite3_stmt* ins = prepare(db,
+                                "INSERT INTO itemfile (pos, itemname, itemmodel, itemcolor, itemserialno, itemcategory, "
+                                "purchasedate, itemcost, ownername, itemlocation, rin, itemname_key, itemcategory_key, "
+                                "ownername_key, itemlocation_key) VALUES (NULL, ?1, '', '', '', '', 0, 0, '', ?2, ?3, ?4, "
+                                "?5, ?5, ?6)");
+    sqlite3_stmt* memo = prepare(db, "INSERT INTO memo (pos, notes) VALUES (last_insert_rowid(), 'added')");
+    bare = secondsOf([&] {
+        for (int i = 0; i < writes; ++i) {
+            std::string name = itemName(r), room = kRooms[i % 8];
+            std::string nk = padFold(name, 25), blank(25, ' '), rk = padFold(room, 20);
+            exec(db, "BEGIN IMMEDIATE");
+            sqlite3_bind_text(ins, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 2, room.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(ins, 3, n + 1 + writes + i);
+            sqlite3_bind_blob(ins, 4, nk.data(), int(nk.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(ins, 5, blank.data(), int(blank.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(ins, 6, rk.data(), int(rk.size()), SQLITE_TRANSIENT);
+            check(sqlite3_step(ins), db, "insert");
+            sqlite3_reset(ins);
+            check(sqlite3_step(memo), db, "memo");
+            sqlite3_reset(memo);
+            exec(db, "COMMIT");
+        }
+    });
+    sqlite3_finalize(ins);
+    sqlite3_finalize(memo);
+    report(n, "ADD", ours, bare, writes);
+    sqlite3_stmt* upd = prepare(db, "UPDATE itemfile SET itemcost = ?2, itemname = ?3, itemname_key = ?4 WHERE pos = ?1");
+    bare = secondsOf([&] {
+        for (int i = 0; i < writes; ++i) {
+            std::string name = itemName(r), nk = padFold(name, 25);
+            exec(db, "BEGIN IMMEDIATE");
+            sqlite3_bind_int64(upd, 1, long(r() % std::uint64_t(n)) + 1);
+            sqlite3_bind_int64(upd, 2, i);
+            sqlite3_bind_text(upd, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(upd, 4, nk.data(), int(nk.size()), SQLITE_TRANSIENT);
+            check(sqlite3_step(upd), db, "update");
+            sqlite3_reset(upd);
+            exec(db, "COMMIT");
+        }
+    });
+    sqlite3_finalize(upd);
+    report(n, "PUT", putOurs, bare, writes);
+
+    // A full pass in record order.
+    s = prepare(db, "SELECT " + kColumns + kFrom + " ORDER BY t.pos");
+    long bareRows = 0;
+    bare = secondsOf([&] {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            touch(s);
+            ++bareRows;
+        }
+    });
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    ITEMFILE.OPEN();
+    long rows = 0;
+    ours = secondsOf([&] {
+        ITEMFILE.SET();
+        for (ITEMFILE.NEXT(); ERRORCODE() == 0; ITEMFILE.NEXT()) ++rows;
+    });
+    if (rows != bareRows) die("the passes read " + std::to_string(rows) + " and " + std::to_string(bareRows));
+    report(n, "full pass, record order (whole)", ours, bare, 1);
+    ITEMFILE.CLOSE();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long largest = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/domustak-bench-XXXXXX";
+    if (!::mkdtemp(base.data())) die("mkdtemp");
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(base);
+    for (long n : {1000L, 100000L, 1000000L}) {
+        if (n > largest) break;
+        run(n);
+        resetDataFiles();
+        std::filesystem::remove("ITEMFILE.DAT");
+    }
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(base);
+
+    std::printf("| items | operation | DOMUSTAK | bare SQLite | ratio |\n|---:|---|---:|---:|---:|\n");
+    for (const Row& row : table) {
+        auto fmt = [](double s) {
+            char b[32];
+            if (s < 0) return std::string("-");
+            if (s >= 0.1)
+                std::snprintf(b, sizeof b, "%.2f s", s);
+            else if (s >= 1e-3)
+                std::snprintf(b, sizeof b, "%.2f ms", s * 1e3);
+            else
+                std::snprintf(b, sizeof b, "%.1f us", s * 1e6);
+            return std::string(b);
+        };
+        std::string ratio = row.bare > 0 ? std::to_string(row.ours / row.bare).substr(0, 4) : "-";
+        std::printf("| %ld | %s | %s | %s | %s |\n", row.items, row.what.c_str(), fmt(row.ours).c_str(),
+                    fmt(row.bare).c_str(), ratio.c_str());
+    }
+    return 0;
+}

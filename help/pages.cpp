@@ -1,0 +1,541 @@
+// The help pages and the empty-list notice: screens of fixed text drawn
+// over the screen that calls them. Every page, the form help menu and
+// the notice run the one loop below; they differ only in their drawing,
+// their prompt and their kind.
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frame/directory.h"
+#include "frame/globals.h"
+#include "help/messages.h"
+#include "help/procedures.h"
+#include "platform/screen.h"
+
+namespace dk {
+
+namespace {
+
+enum class Kind {
+    Page,    // waits for one key at its prompt; in delete mode without the prompt
+    Notice,  // the empty-list notice: waits at its prompt
+    Menu,    // the form help menu: leads to its topic pages
+};
+
+// The prompt of a page, at its display row and column.
+struct Prompt {
+    int row = 0, col = 0;
+    std::string_view text;
+    std::uint8_t attr = 0;
+};
+
+// A topic of the form help menu: its item on display row 5, and its page.
+struct Topic {
+    int col;
+    std::string_view text;
+    std::string_view page;
+};
+
+struct HelpPage {
+    std::string_view name;
+    Kind kind;
+    ScreenDef screen;
+    Prompt prompt;
+    std::vector<Topic> topics;
+};
+
+constexpr int kTopicRow = 5;
+constexpr std::uint8_t kTopicColor = 0x20, kTopicSelected = 0x0E;
+
+// f frame, t text, s shadow, r the dimmed display and c the form help
+// panel under a topic page; b, w and k the notice's panel, box and line.
+const Legend kInks = {
+    {'f', 0x0E},
+    {'t', 0x20},
+    {'s', 0x08, Paint::Recolor},
+    {'r', 0x79, Paint::Recolor},
+    {'c', 0x3B, Paint::Recolor},
+    {'b', 0x1E},
+    {'w', 0x4F},
+    {'k', 0xCF},
+};
+
+// The display around a topic page, and the form help panel beneath its tab.
+ScreenDef topicPage() {
+    return ScreenDef(25, 80, 1, 1, 0x20)
+        .paint(1, 1, 25, 80, 0x79, Paint::Recolor)
+        .paint(2, 3, 7, 76, 0x3B, Paint::Recolor);
+}
+
+std::vector<HelpPage> makePages() {
+    std::vector<HelpPage> pages;
+    pages.push_back({"LOOKUPHELP", Kind::Page,
+        ScreenDef(23, 41, 2, 39, 0x20)
+            .picture(1, 1,
+                     {"╔══════════════════════════════════════╗",
+                      "║     To ADD a new entry, press the    ║",
+                      "║  INSert key                          ║",
+                      "║                                      ║",
+                      "║     To DELETE an entry, use the ↑ or ║",
+                      "║  ↓ keys to highlight the entry, then ║",
+                      "║  press the DELete key to select it.  ║",
+                      "║  When the correct entry is displayed ║",
+                      "║  on the information form, you must   ║",
+                      "║  press ENTER to actually delete it.  ║",
+                      "║  Press ConTRoL/ESCape to abort this. ║",
+                      "║                                      ║",
+                      "║     To EDIT an entry,  use the ↑ or  ║",
+                      "║  ↓ keys to highlight the entry, then ║",
+                      "║  press ENTER to select it.  When the ║",
+                      "║  correct entry is displayed on the   ║",
+                      "║  information form, you can make the  ║",
+                      "║  changes.  Press ConTRol/ESCape to   ║",
+                      "║  abort the edit & retain the original║",
+                      "║  entry.                              ║",
+                      "║                                      ║",
+                      "╚══════════════════════════════════════╝",
+                      ""},
+                     {"ffffffffffffffffffffffffffffffffffffffff",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttfs",
+                      "ffffffffffffffffffffffffffffffffffffffffs",
+                      "..sssssssssssssssssssssssssssssssssssssss"},
+                     kInks),
+        {22, 42, " press ESCape to clear help screen ", 0x0E}});
+    pages.push_back({"NEWTABLEHELP", Kind::Page,
+        ScreenDef(25, 80, 1, 1, 0x20).noRestore()
+            .picture(1, 1,
+                     {"╔══════════════════════════════════════════════════════════════════════════════╗",
+                      "║ TO...                                                                        ║",
+                      "║  ○ ADD a new record:      Press the INSert key.                              ║",
+                      "║                                                                              ║",
+                      "║  ○ VIEW or EDIT a record: Enter the item name in the field at the top of     ║",
+                      "║                           the screen or use the ↑ or ↓ arrow keys to move    ║",
+                      "║                           the highlight bar to the desired item.  Then       ║",
+                      "║                           press ENTER to display the selected record         ║",
+                      "║                           information screen.                                ║",
+                      "║                                                                              ║",
+                      "║  ○ DELETE a record:       Enter the item name in the field at the top of     ║",
+                      "║                           the screen or use the ↑ or ↓ arrow keys to move    ║",
+                      "║                           the highlight bar to the desired item.  Then       ║",
+                      "║                           press DELETE to display the selected record        ║",
+                      "║                           information screen. If the correct record is the   ║",
+                      "║                           one shown, press the ENTER key to delete it.       ║",
+                      "║                                                                              ║",
+                      "║  ○ PRINT the list:        Press the F-5 key to print a master list of all    ║",
+                      "║                           the records displayed in this table.  The printed  ║",
+                      "║                           list also shows the total number of items listed   ║",
+                      "║                           and their total value.  You must also select       ║",
+                      "║                           either 10 cpi or 15 cpi print for the master list. ║",
+                      "║                                                                              ║",
+                      "║                                                                              ║",
+                      "╚══════════════════════════════════════════════════════════════════════════════╝"},
+                     {"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
+                     kInks),
+        {24, 24, " Press ESCape to clear Help screen ", 0x0E}});
+    pages.push_back({"TABLEHELP", Kind::Page,
+        ScreenDef(25, 80, 1, 1, 0x20).noRestore()
+            .picture(1, 1,
+                     {"╔══════════════════════════════════════════════════════════════════════════════╗",
+                      "║ TO...                                                                        ║",
+                      "║                                                                              ║",
+                      "║  ○ VIEW or EDIT a record: Enter the item name in the field at the top of     ║",
+                      "║                           the screen or use the ↑ or ↓ arrow keys to move    ║",
+                      "║                           the highlight bar to the desired item.  Then       ║",
+                      "║                           press ENTER to display the selected record         ║",
+                      "║                           information screen.                                ║",
+                      "║                                                                              ║",
+                      "║  ○ DELETE a record:       Enter the item name in the field at the top of     ║",
+                      "║                           the screen or use the ↑ or ↓ arrow keys to move    ║",
+                      "║                           the highlight bar to the desired item.  Then       ║",
+                      "║                           press DELETE to display the selected record        ║",
+                      "║                           information screen. If the correct record is the   ║",
+                      "║                           one shown, press the ENTER key to delete it.       ║",
+                      "║                                                                              ║",
+                      "║  ○ PRINT the list:        Press the F-5 key to print a list of the records   ║",
+                      "║                           displayed in this table.  Each printed list also   ║",
+                      "║                           shows the total number of items listed and their   ║",
+                      "║                           total value.                                       ║",
+                      "║                                                                              ║",
+                      "║                 You cannot add a new record from this table.                 ║",
+                      "║                                                                              ║",
+                      "║                                                                              ║",
+                      "╚══════════════════════════════════════════════════════════════════════════════╝"},
+                     {"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
+                     kInks),
+        {24, 24, " Press ESCape to clear Help screen ", 0x0E}});
+    pages.push_back({"LISTINGHELP", Kind::Page,
+        ScreenDef(24, 79, 1, 1, 0x20)
+            .picture(1, 1,
+                     {"",
+                      "╓──────────────────────────────────────────────────────╖",
+                      "║ Use this option if your printer does not recognize   ║",
+                      "║ the imbedded codes in the condensed listing option.  ║",
+                      "║                                                      ║",
+                      "║ This options prints the list in standard pica pitch, ║",
+                      "║ requires 3 lines per item, and prints 13 items per   ║",
+                      "║ page.                                                ║",
+                      "╙──────────────────────┬───────────────────────────────╜",
+                      "                       │",
+                      "                       │",
+                      "                       └──►",
+                      "",
+                      "                                                    ◄───╥────────────────────╖",
+                      "                                                        ║  This option may   ║",
+                      "                                                        ║  NOT be supported  ║",
+                      "                                                        ║  by all printers.  ║",
+                      "                                                        ║                    ║",
+                      "                                                        ║ The printed list   ║",
+                      "        ╔═══════════════════════════════════╗           ║ requires 2 lines   ║",
+                      "        ║                                   ║           ║ per item, & prints ║",
+                      "        ╚═══════════════════════════════════╝           ║ 18 items per page. ║",
+                      "                                                        ╙────────────────────╜",
+                      ""},
+                     {"",
+                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttfrr",
+                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffrr",
+                      "....................rrrfrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+                      "....................rrrfrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+                      "....................rrrffffrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+                      "....................rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+                      "....................rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrffffffffffffffffffffffffff",
+                      "....................rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrfttttttttttttttttttttfs",
+                      "....................rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrfttttttttttttttttttttfs",
+                      "....................rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrfttttttttttttttttttttfs",
+                      "....................rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrfttttttttttttttttttttfs",
+                      "........................................................fttttttttttttttttttttfs",
+                      "........fffffffffffffffffffffffffffffffffffff...........fttttttttttttttttttttfs",
+                      "........ftttttttttttttttttttttttttttttttttttf...........fttttttttttttttttttttfs",
+                      "........fffffffffffffffffffffffffffffffffffff...........fttttttttttttttttttttfs",
+                      "........................................................ffffffffffffffffffffffs",
+                      "..........................................................sssssssssssssssssssss"},
+                     kInks),
+        {21, 10, " Press ESCape to clear help screen ", 0x4E}});
+    pages.push_back({"FORMHELP", Kind::Menu,
+        ScreenDef(8, 77, 2, 3, 0x20)
+            .picture(1, 1,
+                     {"╔══════════════════════════════════════════════════════════════════════════╗",
+                      "║  View help on...                                             ESC = EXIT  ║",
+                      "║                                                                          ║",
+                      "║  ADDING Records   EDITING Records   DELETING Records   PRINTING Records  ║",
+                      "║                                                                          ║",
+                      "║  Use → or ← arrow keys to highlight and press ENTER to select help area. ║",
+                      "╚══════════════════════════════════════════════════════════════════════════╝",
+                      ""},
+                     {"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs",
+                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs",
+                      "..sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss"},
+                     kInks),
+        {},
+        {{5, " ADDING Records ", "ADDHELP"},
+         {22, " EDITING Records ", "EDITHELP"},
+         {40, " DELETING Records ", "DELETEHELP"},
+         {59, " PRINTING Records ", "PRINTHELP"}}});
+    pages.push_back({"ADDHELP", Kind::Page,
+        topicPage()
+            .picture(4, 4,
+                     {"╔════════════════╗",
+                      "║                ║"},
+                     {"ffffffffffffffffff",
+                      "f................f"},
+                     kInks)
+            .picture(6, 2,
+                     {"╔═╝                ╚═══════════════════════════════════════════════════════╗",
+                      "║  Enter the following (required entries are marked with an *):            ║",
+                      "║                                                                          ║",
+                      "║  ○ ITEM NAME:     * a general item name (such as computer)               ║",
+                      "║  ○ COLOR:           the color(s) of the item                             ║",
+                      "║  ○ MODEL:           the model name/number (such as Gateway 386/33)       ║",
+                      "║  ○ SERIAL NUMBER:   if the item has a serial number                      ║",
+                      "║  ○ CATEGORY:      * select from the category look up table               ║",
+                      "║  ○ OWNER:         * select from the owner lookup table                   ║",
+                      "║  ○ LOCATION/ROOM: * select from the location lookup table                ║",
+                      "║  ○ PURCHASE DATE: * the date you obtained the item (in mo/da/yr format)  ║",
+                      "║  ○ ITEM COST:     * the actual cost of the individual item (up to        ║",
+                      "║                           $999,999.99)                                   ║",
+                      "║  ○ NOTES:           any other necessary information                      ║",
+                      "║                                                                          ║",
+                      "║  Press F-10 to SAVE the completed record.                                ║",
+                      "╚══════════════════════════════════════════════════════════════════════════╝"},
+                     {"fffttttttttttttttttfffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
+                     kInks),
+        {21, 63, " ESC = EXIT ", 0x0E}});
+    pages.push_back({"EDITHELP", Kind::Page,
+        topicPage()
+            .picture(4, 21,
+                     {"╔═════════════════╗",
+                      "║                 ║"},
+                     {"fffffffffffffffffff",
+                      "f.................f"},
+                     kInks)
+            .picture(6, 2,
+                     {"╔══════════════════╝                 ╚═══════════════════════════════════════╗",
+                      "║ You can edit any field on the record screen.  You cannot blank out any of  ║",
+                      "║ the required entry fields.  Press either the ENTER key or the ↓ key until  ║",
+                      "║ you get to the field(s) to edit.  Then type in the correct information and ║",
+                      "║ press ENTER to go to the next field to edit.  When you have completed the  ║",
+                      "║ corrections, press the F-10 key to save the record.  Press the ESCape key  ║",
+                      "║ to go back to a preceeding field.  Press the CoNTRoL/ESCape combination to ║",
+                      "║ abort the edit function and retain the original record.                    ║",
+                      "║                                                                            ║",
+                      "╚════════════════════════════════════════════════════════════════════════════╝"},
+                     {"fffffffffffffffffffftttttttttttttttttfffffffffffffffffffffffffffffffffffffffff",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
+                     kInks),
+        {14, 65, " ESC = EXIT ", 0x0E}});
+    pages.push_back({"DELETEHELP", Kind::Page,
+        topicPage()
+            .picture(4, 39,
+                     {"╔══════════════════╗",
+                      "║                  ║"},
+                     {"ffffffffffffffffffff",
+                      "f..................f"},
+                     kInks)
+            .picture(6, 2,
+                     {"╔════════════════════════════════════╝                  ╚══╗",
+                      "║ If you accessed this record by pressing the DELete key,  ║",
+                      "║ you must now press the ENTER key to actually delete the  ║",
+                      "║ record. Use Caution, once a record is deleted, it cannot ║",
+                      "║ be recovered.  If you accidently delete a record, you    ║",
+                      "║ must re-enter it as a new record.  To abort the delete   ║",
+                      "║ option press ESCape or the CTRL/ESC combination.         ║",
+                      "║                                                          ║",
+                      "╚══════════════════════════════════════════════════════════╝"},
+                     {"ffffffffffffffffffffffffffffffffffffffttttttttttttttttttffff",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
+                     kInks),
+        {13, 48, " ESC = EXIT ", 0x0E}});
+    pages.push_back({"PRINTHELP", Kind::Page,
+        topicPage()
+            .picture(4, 58,
+                     {"╔══════════════════╗",
+                      "║                  ║"},
+                     {"ffffffffffffffffffff",
+                      "f..................f"},
+                     kInks)
+            .picture(6, 50,
+                     {"╔═══════╝                  ║",
+                      "║     Press the F-5 key to ║",
+                      "║ print a hardcopy of this ║",
+                      "║ record on your printer.  ║",
+                      "║                          ║",
+                      "╚══════════════════════════╝"},
+                     {"fffffffffttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttf",
+                      "ffffffffffffffffffffffffffff"},
+                     kInks),
+        {10, 64, " ESC = EXIT ", 0x0E}});
+    pages.push_back({"NORECORD", Kind::Notice,
+        ScreenDef(9, 32, 9, 22, 0x1E)
+            .picture(1, 1,
+                     {"╔═════════════════════════════╗",
+                      "║  ┌───────────────────────┐  ║",
+                      "║  │                       │  ║",
+                      "║  │    NO  RECORD FOUND   │  ║",
+                      "║  │                       │  ║",
+                      "║  └───────────────────────┘  ║",
+                      "║                             ║",
+                      "╚═════════════════════════════╝",
+                      ""},
+                     {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+                      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbs",
+                      "bbbbwwwwwwwwwwwwwwwwwwwwwwwbbbbs",
+                      "bbbbwwwwkkkkkkkkkkkkkkkkwwwbbbbs",
+                      "bbbbwwwwwwwwwwwwwwwwwwwwwwwbbbbs",
+                      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbs",
+                      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbs",
+                      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbs",
+                      "..ssssssssssssssssssssssssssssss"},
+                     kInks),
+        {15, 29, " Press ESCape key ", 0x1E}});
+    return pages;
+}
+
+const std::vector<HelpPage>& pages() {
+    static const std::vector<HelpPage> all = makePages();
+    return all;
+}
+
+// While a form's action is under way, the message line says what it is.
+void followActionCode() {
+    if (ACTIONCODE >= 1 && ACTIONCODE <= 3) MESSAGELINE = actionMessage(ACTIONCODE);
+}
+
+void show(const HelpPage& page) {
+    Str<20> topic;  // the menu's variable: blank, so the first topic is highlighted
+    ScreenDef def = page.screen;
+    const int row = page.prompt.row - def.top() + 1, col = page.prompt.col - def.left() + 1;
+    if (page.kind == Kind::Menu) {
+        def.placeholder(1, 1).placeholder(1, 1).menu(1, 1, topic);
+        for (const Topic& t : page.topics)
+            def.item(kTopicRow - def.top() + 1, t.col - def.left() + 1, t.text, kTopicColor, kTopicSelected);
+    } else {
+        def.placeholder(row, col).pause(row, col, page.prompt.text, page.prompt.attr).placeholder(row, col).pause(row, col);
+    }
+    Screen scr(std::move(def));
+    rt().display.hideCursor();
+    if (page.kind != Kind::Menu) scr.DISPLAY();
+    for (;;) {
+        ALERT();
+        ALERT(key::F10);
+        ALERT(key::CtrlEsc);
+        scr.ACCEPT();
+        followActionCode();
+        const KeyCode k = KEYCODE();
+        if (k == key::CtrlEsc) return;
+        if (k == key::F10 && scr.FIELD() != 4) {
+            scr.UPDATE();
+            scr.SELECT(CURRENT);
+            scr.SELECT();
+            continue;
+        }
+        switch (scr.FIELD()) {
+        case 1:
+            if (k == key::Esc) return;
+            if (page.kind == Kind::Page && ACTIONCODE == 3) scr.SELECT(4);
+            break;
+        case 2:
+            if (page.kind == Kind::Menu) {
+                scr.SELECT(k == key::Esc ? 1 : 3);
+            } else if (k != key::Enter && k != key::F10 && k != 0) {
+                rt().beep();
+                scr.SELECT(2);
+            }
+            break;
+        case 3:
+            if (page.kind != Kind::Menu) {
+                ACTIONCODE = 0;
+                return;
+            }
+            if (scr.CHOICE() >= 1 && scr.CHOICE() <= int(page.topics.size()))
+                call(page.topics[std::size_t(scr.CHOICE() - 1)].page);
+            break;
+        default:  // the wait of delete mode
+            if (k == key::Enter || k == key::F10)
+                scr.SELECT(3);
+            else
+                rt().beep();
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void registerHelpProcedures() {
+    for (const HelpPage& page : pages()) registerProcedure(page.name, [&page] { show(page); });
+}
+
+}  // namespace dk

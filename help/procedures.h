@@ -1,0 +1,11 @@
+// The help pages and the empty-list notice: LOOKUPHELP, NEWTABLEHELP,
+// TABLEHELP, LISTINGHELP, FORMHELP with ADDHELP, EDITHELP, DELETEHELP and
+// PRINTHELP, and NORECORD.
+#pragma once
+
+namespace dk {
+
+// Puts them into the procedure directory.
+void registerHelpProcedures();
+
+}  // namespace dk

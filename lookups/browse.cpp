@@ -1,0 +1,375 @@
+#include "lookups/browse.h"
+
+#include <utility>
+
+#include "frame/directory.h"
+#include "frame/globals.h"
+#include "platform/fileerrors.h"
+
+namespace dk {
+
+PageBrowse::PageBrowse(Setup s)
+    : file_(s.file),
+      key_(s.key),
+      pageSize_(s.pageSize),
+      columns_(std::move(s.columns)),
+      form_(s.form),
+      sideCalls_(std::move(s.sideCalls)),
+      start_(s.start) {}
+
+// ---- The loop ------------------------------------------------------------------
+
+void PageBrowse::run(ScreenDef def) {
+    saved_ = ACTIONCODE;
+    Screen scr(std::move(def));
+    screen_ = &scr;
+    rt().display.hideCursor();
+    rowIndex_ = 1;
+    listTop_ = scr.ROW(kBar);
+    listLeft_ = scr.COL(kBar);
+    scrollWidth_ = scr.COLS(kBar);
+    hasRecords_ = true;
+    leaving_ = false;
+    file_.CACHE(key_, 0.25);
+    start();
+    while (!leaving_) {
+        ACTIONCODE = std::int16_t(saved_);
+        beforeAccept();
+        ALERT();
+        ALERT(key::CtrlEsc);
+        ALERT(key::F10);
+        for (const SideCall& c : sideCalls_) ALERT(c.key);
+        scr.ACCEPT();
+        const KeyCode k = KEYCODE();
+        if (const SideCall* c = sideCallFor(k)) {
+            if (scr.FIELD() == kBar) loadHighlighted();
+            call(c->procedure);
+            refreshFromFirstRow();
+            continue;
+        }
+        if (k == key::CtrlEsc) break;
+        switch (scr.FIELD()) {
+        case 1:
+            if (k == key::Esc || !hasRecords_) {
+                leave();
+            } else if (start_ == Start::InField1) {
+                totalsPass();
+                table_.FREE();
+                rowIndex_ = 1;
+                firstPage();
+                hasRecords_ = true;
+            }
+            break;
+        case 2:
+            secondField(k);
+            break;
+        default:
+            if (table_.RECORDS() == 0)
+                onEmpty();
+            else if (!onKey(k))
+                navigate(k);
+            break;
+        }
+    }
+    table_.FREE();
+    file_.FLUSH();
+    screen_ = nullptr;
+}
+
+const SideCall* PageBrowse::sideCallFor(KeyCode k) const {
+    for (const SideCall& c : sideCalls_)
+        if (c.key == k) return &c;
+    return nullptr;
+}
+
+void PageBrowse::secondField(KeyCode k) { screen().SELECT(k == key::Esc ? 1 : kBar); }
+
+void PageBrowse::onEmpty() {
+    if (form_.empty())
+        leave();
+    else
+        addOnEmpty();
+}
+
+bool PageBrowse::onKey(KeyCode k) {
+    if (form_.empty()) return false;
+    switch (k) {
+    case key::Ins:
+        add();
+        return true;
+    case key::Enter:
+    case key::F10:
+        change();
+        return true;
+    case key::Del:
+        remove();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PageBrowse::navigate(KeyCode k) {
+    Display& d = rt().display;
+    switch (k) {
+    case key::Down:
+        positionAfterLast();
+        readForward();
+        if (found_) {
+            d.scroll(listTop_, listLeft_, pageSize_, scrollWidth_, 1);
+            table_.GET(table_.RECORDS());
+            showRow(entry_);
+        }
+        return true;
+    case key::PgDn:
+        positionAfterLast();
+        fillForward();
+        return true;
+    case key::CtrlPgDn:
+        lastPage();
+        rowIndex_ = int(table_.RECORDS());
+        return true;
+    case key::Up:
+        positionBeforeFirst();
+        readBackward();
+        if (found_) {
+            d.scroll(listTop_, listLeft_, pageSize_, scrollWidth_, -1);
+            table_.GET(1);
+            showRow(entry_);
+        }
+        return true;
+    case key::PgUp:
+        positionBeforeFirst();
+        fillBackward();
+        return true;
+    case key::CtrlPgUp:
+        firstPage();
+        rowIndex_ = 1;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- The forms -------------------------------------------------------------------
+
+void PageBrowse::add() {
+    file_.CLEAR();
+    ACTIONCODE = 1;
+    prepareForm(1);
+    file_.GET(0);
+    call(form_);
+    const bool done = ACTIONCODE == 0;
+    formDone(1, done);
+    if (!done) return;
+    positionPointer_ = file_.POINTER();
+    pageFromPosition();
+}
+
+void PageBrowse::addOnEmpty() {
+    file_.CLEAR();
+    ACTIONCODE = 1;
+    prepareForm(1);
+    file_.GET(0);
+    call(form_);
+    formDone(1, ACTIONCODE == 0);
+    positionPointer_ = file_.POINTER();
+    firstPage();
+    if (table_.RECORDS() == 0) {
+        hasRecords_ = false;
+        screen().SELECT(1);
+    }
+}
+
+void PageBrowse::change() {
+    if (loadHighlighted()) {
+        ACTIONCODE = 2;
+        prepareForm(2);
+        call(form_);
+        const bool done = ACTIONCODE == 0;
+        formDone(2, done);
+        if (!done) return;
+    }
+    positionPointer_ = file_.POINTER();
+    pageFromPosition();
+}
+
+void PageBrowse::remove() {
+    if (!loadHighlighted()) return;
+    ACTIONCODE = 3;
+    prepareForm(3);
+    call(form_);
+    const bool done = ACTIONCODE == 0;
+    formDone(3, done);
+    if (!done) return;
+    const int row = rowIndex_;
+    refreshFromFirstRow();
+    rowIndex_ = row;
+}
+
+// ---- The page steps ----------------------------------------------------------------
+
+void PageBrowse::enter(bool first) {
+    entry_ = rowFromRecord();
+    if (first) {
+        table_.ADD(1);
+        if (table_.RECORDS() > pageSize_) {
+            table_.GET(pageSize_ + 1);
+            table_.DELETE();
+        }
+    } else {
+        table_.ADD();
+        if (table_.RECORDS() > pageSize_) {
+            table_.GET(1);
+            table_.DELETE();
+        }
+    }
+}
+
+void PageBrowse::readForward() {
+    found_ = false;
+    for (;;) {
+        if (file_.EOF_()) return;
+        file_.NEXT();
+        if (ERRORCODE() != 0 || !withinRange()) return;
+        if (wanted()) break;
+    }
+    found_ = true;
+    enter(false);
+}
+
+void PageBrowse::readBackward() {
+    found_ = false;
+    for (;;) {
+        if (file_.BOF()) return;
+        file_.PREVIOUS();
+        if (ERRORCODE() != 0 || !withinRange()) return;
+        if (wanted()) break;
+    }
+    found_ = true;
+    enter(true);
+}
+
+void PageBrowse::firstPage() {
+    table_.FREE();
+    file_.CLEAR();
+    positionAtStart();
+    for (int i = 0; i < pageSize_; ++i) {
+        readForward();
+        if (!found_) break;
+    }
+    rowIndex_ = 1;
+    showPage();
+}
+
+void PageBrowse::lastPage() {
+    const int row = rowIndex_;
+    table_.FREE();
+    positionAtEnd();
+    for (int i = 0; i < pageSize_; ++i) {
+        readBackward();
+        if (!found_) break;
+    }
+    rowIndex_ = row;
+    showPage();
+}
+
+void PageBrowse::pageFromPosition() {
+    file_.SET(key_, key_, positionPointer_);
+    if (positionPointer_ == 0) {
+        file_.NEXT();
+        positionPointer_ = file_.POINTER();
+        file_.SKIP(-1);
+    }
+    table_.FREE();
+    fillForward();
+}
+
+void PageBrowse::fillForward() {
+    const long n = table_.RECORDS();
+    for (int i = 0; i < pageSize_; ++i) {
+        readForward();
+        if (found_) continue;
+        if (n == 0) {
+            lastPage();
+            return;
+        }
+        break;
+    }
+    showPage();
+}
+
+void PageBrowse::fillBackward() {
+    for (int i = 0; i < pageSize_; ++i) {
+        readBackward();
+        if (!found_) break;
+    }
+    showPage();
+}
+
+void PageBrowse::positionAfterLast() {
+    table_.GET(table_.RECORDS());
+    recordFromRow(entry_);
+    file_.SET(key_, key_, entry_.pointer);
+    file_.NEXT();
+}
+
+void PageBrowse::positionBeforeFirst() {
+    table_.GET(1);
+    recordFromRow(entry_);
+    file_.SET(key_, key_, entry_.pointer);
+    file_.PREVIOUS();
+}
+
+void PageBrowse::refreshFromFirstRow() {
+    if (table_.RECORDS() == 0) {
+        firstPage();
+        return;
+    }
+    table_.GET(1);
+    recordFromRow(entry_);
+    file_.SET(key_, key_, entry_.pointer);
+    table_.FREE();
+    fillForward();
+}
+
+void PageBrowse::showRow(const PageRow& row) {
+    for (std::size_t c = 0; c < columns_.size() && c < row.values.size(); ++c) screen()[columns_[c]] = row.values[c];
+}
+
+void PageBrowse::showPage() {
+    int remembered = rowIndex_;
+    const long n = table_.RECORDS();
+    for (long i = 1; i <= n; ++i) {
+        table_.GET(i);
+        rowIndex_ = int(i);
+        showRow(entry_);
+        if (entry_.pointer == positionPointer_) {
+            remembered = int(i);
+            landed(entry_);
+        }
+    }
+    for (long i = n + 1; i <= pageSize_; ++i) rt().display.blank(listTop_ + int(i) - 1, listLeft_, 1, scrollWidth_);
+    rowIndex_ = remembered;
+    positionPointer_ = 0;
+    file_.CLEAR();
+}
+
+bool PageBrowse::loadHighlighted() {
+    table_.GET(rowIndex_);
+    if (ERRORCODE() != 0) return false;
+    file_.GET(entry_.pointer);
+    return ERRORCODE() == 0;
+}
+
+void PageBrowse::pageAtBufferRecord() {
+    positionPointer_ = file_.POINTER();
+    if (positionPointer_ == 0) {
+        file_.SET(key_, key_);
+        file_.NEXT();
+        positionPointer_ = file_.POINTER();
+    }
+    pageFromPosition();
+}
+
+}  // namespace dk

@@ -1,0 +1,164 @@
+// The lookup record forms: add, change or delete one name of a lookup
+// file, in a small panel over the browse that called them. The three
+// forms are one procedure; the table says what differs.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "data/files.h"
+#include "frame/directory.h"
+#include "frame/globals.h"
+#include "help/messages.h"
+#include "lookups/forms.h"
+#include "platform/fileerrors.h"
+#include "platform/screen.h"
+#include "platform/values.h"
+
+namespace dk {
+
+namespace {
+
+struct LookupForm {
+    std::string_view procedure;
+    KeyedFile& file;
+    Var name;
+    std::string_view picture;
+    std::string_view title;
+    int titleCol;
+    std::string_view label;
+    int labelCol;
+    int entryCol;
+    int closingCol;  // the closing placeholder and the delete confirmation
+    std::array<std::string_view, 3> operations;  // adding, changing, deleting
+};
+
+const std::array<LookupForm, 3>& forms() {
+    static const std::array<LookupForm, 3> all{{
+        {"LOCATIONFORM", LOCATION, HLF.LOCATION, "@S20", "LOCATION INFORMATION FORM", 11, "Location", 13, 13, 33,
+         {"Adding to LOCATION", "Changing LOCATION", "Deleting from LOCATION"}},
+        {"CATFORM", ITEMCATS, HIC.CATEGORY, "@S25", "CATEGORY INFORMATION FORM", 11, "Category", 11, 11, 36,
+         {"Adding to ITEMCATS", "Changing ITEMCATS", "Deleting from ITEMCATS"}},
+        {"OWNERFORM", OWNERS, HOF.OWNERNAME, "@S25", "OWNER INFORMATION FORM", 12, "Owner Name", 11, 11, 36,
+         {"Adding to OWNERS", "Changing OWNERS", "Deleting from OWNERS"}},
+    }};
+    return all;
+}
+
+// f frame, c and m the cyan panels, w the white-on-blue body, s shadow.
+const Legend kInks = {
+    {'f', 0x39}, {'c', 0x30}, {'m', 0x31}, {'w', 0x1F}, {'s', 0x08, Paint::Recolor}, {'r', 0x79, Paint::Recolor},
+};
+
+ScreenDef formScreen(const LookupForm& f) {
+    return ScreenDef(25, 80, 1, 1, 0x1F)
+        .paint(1, 1, 25, 80, 0x79, Paint::Recolor)
+        .picture(15, 5,
+                 {"┌────────────────────────ESC = EXIT┐",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│──────────────────────────────────┤▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "├───────────────────┬──────────────┤▒",
+                  "│CRTL & ESC = ABORT │ ENTER = SAVE │▒",
+                  "└───────────────────┴──────────────┘▒",
+                  "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
+                 {"fffffffffffffffffffffffffccccccccccf",
+                  "fmmwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwmmfs",
+                  "fmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmfs",
+                  "ffffffffffffffffffffffffffffffffffffs",
+                  "fwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwfs",
+                  "fwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwfs",
+                  "fwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwfs",
+                  "ffffffffffffffffffffffffffffffffffffs",
+                  "fcccccccccccccccccccfccccccccccccccfs",
+                  "ffffffffffffffffffffffffffffffffffffs",
+                  "rrsssssssssssssssssssssssssssssssssss"},
+                 kInks)
+        .text(16, f.titleCol, f.title)
+        .string(17, 8, 30, "MESSAGE", 0x31)
+        .text(19, f.labelCol, f.label)
+        .placeholder(17, 38)
+        .entry(20, f.entryCol, f.picture, f.name, opt::required | opt::upper | opt::leftJustify | opt::autoComplete,
+               0x0F, 0x70)
+        .placeholder(20, f.closingCol)
+        .pause(20, f.closingCol);
+}
+
+// Field 3: the file operation of the action code. False when the name
+// must be corrected first.
+bool perform(const LookupForm& f, Screen& scr) {
+    const int action = ACTIONCODE;
+    switch (action) {
+    case 1:
+        f.file.ADD();
+        break;
+    case 2:
+        f.file.PUT();
+        break;
+    case 3:
+        f.file.DELETE();
+        break;
+    default:
+        ACTIONCODE = 0;
+        return true;
+    }
+    if (ERRORCODE() == err::DuplicateKey) {
+        MESSAGELINE = ERROR();
+        scr.SELECT(2);
+        return false;
+    }
+    if (ERRORCODE() != 0) STOP("Error: " + ERROR() + " " + std::string(f.operations[std::size_t(action - 1)]));
+    ACTIONCODE = 0;
+    return true;
+}
+
+void runForm(const LookupForm& f) {
+    Screen scr(formScreen(f));
+    rt().display.hideCursor();
+    scr.DISPLAY();
+    for (;;) {
+        MESSAGELINE = CENTER(MESSAGELINE.view(), 30);
+        const bool passingForward = scr.FIELD() > 1 && KEYCODE() == 0 && scr.FIELDINDEX() > scr.FIELD();
+        if (!passingForward) scr["MESSAGE"] = MESSAGELINE;
+        ALERT();
+        ALERT(key::F10);
+        ALERT(key::CtrlEsc);
+        scr.ACCEPT();
+        const KeyCode k = KEYCODE();
+        if (k == key::CtrlEsc) return;
+        if (const std::string_view m = actionMessage(ACTIONCODE); !m.empty()) MESSAGELINE = m;
+        if (k == key::F10 && scr.FIELD() != 4) {
+            scr.UPDATE();
+            scr.SELECT(CURRENT);
+            scr.SELECT();
+            continue;
+        }
+        switch (scr.FIELD()) {
+        case 1:
+            if (k == key::Esc) return;
+            if (ACTIONCODE == 3) scr.SELECT(4);
+            break;
+        case 3:
+            if (perform(f, scr)) return;
+            break;
+        case 4:
+            if (k == key::Enter || k == key::F10)
+                scr.SELECT(3);
+            else
+                rt().beep();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void registerLookupForms() {
+    for (const LookupForm& f : forms()) registerProcedure(f.procedure, [&f] { runForm(f); });
+}
+
+}  // namespace dk

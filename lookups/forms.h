@@ -1,0 +1,8 @@
+// The lookup record forms LOCATIONFORM, CATFORM and OWNERFORM.
+#pragma once
+
+namespace dk {
+
+void registerLookupForms();
+
+}  // namespace dk

@@ -1,0 +1,152 @@
+// The lookup tables LOCATIONS, CATEGORIES and OWNERS: a 12-row list of a
+// lookup file in key order, kept through its record form, or picked from
+// when a form calls it in select mode (action code 4). The three tables
+// are one procedure; the table says what differs.
+#include <array>
+#include <string_view>
+
+#include "data/files.h"
+#include "frame/directory.h"
+#include "frame/globals.h"
+#include "lookups/browse.h"
+#include "lookups/forms.h"
+#include "lookups/procedures.h"
+#include "platform/screen.h"
+
+namespace dk {
+
+namespace {
+
+struct LookupTable {
+    std::string_view procedure;
+    KeyedFile& file;
+    const Key& key;
+    Var name;
+    std::string_view form;
+    std::string_view title;
+    int titleCol;
+    std::string_view heading;
+    int headingCol;
+    int listCol;
+    int barCol, barWidth;
+    std::string_view corner;  // the right end of row 19
+};
+
+const std::array<LookupTable, 3>& tables() {
+    static const std::array<LookupTable, 3> all{{
+        {"LOCATIONS", LOCATION, HLF.LOCATOR, HLF.LOCATION, "LOCATIONFORM", "ITEM LOCATION TABLE", 13, "Location", 12,
+         12, 11, 22, "╡"},
+        {"CATEGORIES", ITEMCATS, HIC.CATEGORIZE, HIC.CATEGORY, "CATFORM", "ITEM CATEGORY TABLE", 13, "Category", 9, 9,
+         8, 27, "┤"},
+        {"OWNERS", OWNERS, HOF.OWNERIDENT, HOF.OWNERNAME, "OWNERFORM", "ITEM OWNER TABLE", 14, "Owner Name", 8, 8, 7,
+         27, "╡"},
+    }};
+    return all;
+}
+
+constexpr int kSelect = 4;
+
+// f frame, b the title and heading bars, l the list, s shadow, r the
+// dimmed display around.
+const Legend kInks = {
+    {'f', 0x0E}, {'b', 0x4F}, {'l', 0x70}, {'s', 0x08, Paint::Recolor}, {'r', 0x79, Paint::Recolor},
+};
+
+ScreenDef tableScreen(const LookupTable& t, Var rowIndex) {
+    return ScreenDef(25, 80, 1, 1, 0x70)
+        .paint(1, 1, 25, 80, 0x79, Paint::Recolor)
+        .picture(3, 4,
+                 {"┌F-1 = HELP══════════════ESC = EXIT┐",
+                  "│                                  │▒",
+                  "╞══════════════════════════════════╡▒",
+                  "│                                  │▒",
+                  "│↑                                ↑│▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│                                  │▒",
+                  "│↓                                ↓│▒",
+                  "╞══════════════════════════════════#▒",
+                  "│  INS = ADD         DEL = DELETE  │▒",
+                  "╘══════════════════════════════════╛▒",
+                  "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
+                 {"ffffffffffffffffffffffffffffffffffff",
+                  "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs",
+                  "ffffffffffffffffffffffffffffffffffffs",
+                  "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "fllllllllllllllllllllllllllllllllllfs",
+                  "ffffffffffffffffffffffffffffffffffffs",
+                  "ffffffffffffffffffffffffffffffffffffs",
+                  "ffffffffffffffffffffffffffffffffffffs",
+                  "rrsssssssssssssssssssssssssssssssssss"},
+                 kInks, "#")
+        .text(4, t.titleCol, t.title)
+        .text(6, t.headingCol, t.heading)
+        .text(19, 39, t.corner)
+        .placeholder(20, 31)
+        .placeholder(20, 31)
+        .repeat(12, 1, 1, 0, rowIndex)
+        .pointBar(7, t.barCol, 1, t.barWidth, 0x70)
+        .escape(CURRENT - 1)
+        .string(7, t.listCol, t.name.width(), "NAME", 0x70)
+        .endRepeat();
+}
+
+class LookupBrowse : public PageBrowse {
+public:
+    explicit LookupBrowse(const LookupTable& t)
+        : PageBrowse({t.file, t.key, 12, {"NAME"}, t.form, {{key::F1, "LOOKUPHELP"}}}), t_(t) {}
+
+    void run() { PageBrowse::run(tableScreen(t_, rowIndexVar())); }
+
+protected:
+    PageRow rowFromRecord() override { return {{t_.name.text()}, file().POINTER()}; }
+    void recordFromRow(const PageRow& row) override { t_.name.setText(row.values.front()); }
+
+    void start() override {
+        if (savedActionCode() == kSelect) {
+            pageAtBufferRecord();
+        } else {
+            rowIndex_ = 1;
+            firstPage();
+        }
+    }
+
+    bool onKey(KeyCode k) override {
+        if (k == key::Enter && savedActionCode() == kSelect && loadHighlighted()) {
+            ACTIONCODE = 0;  // picked: the record stays in the buffer
+            leave();
+            return true;
+        }
+        return PageBrowse::onKey(k);
+    }
+
+private:
+    const LookupTable& t_;
+};
+
+}  // namespace
+
+void registerLookupProcedures() {
+    for (const LookupTable& t : tables()) registerProcedure(t.procedure, [&t] { LookupBrowse(t).run(); });
+    registerLookupForms();
+}
+
+}  // namespace dk

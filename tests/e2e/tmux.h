@@ -1,0 +1,216 @@
+// End-to-end tests in tmux: a program runs in a detached tmux session of
+// 80 x 25 on a server of its own (a socket name no other test uses), in a
+// fresh temporary directory as its working directory. The test sends keys,
+// reads the screen with capture-pane and waits for text to appear.
+//
+//     DOMUSTAK_NEED_TMUX();
+//     TmuxSession s(DOMUSTAK_BINARY);
+//     ASSERT_TRUE(s.waitForText("Property File"));
+//     s.sendKeys({"Down", "Enter"});
+//     s.sendText("LAMP");
+//
+// The session ends, its server is killed and the directory removed when
+// the TmuxSession goes out of scope. A pane whose program has ended stays
+// (remain-on-exit), so its last screen and exit status can be read.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+// Skips the test when tmux is not installed.
+#define DOMUSTAK_NEED_TMUX()                                                  \
+    do {                                                                      \
+        if (!::dk::e2e::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"; \
+    } while (0)
+
+namespace dk::e2e {
+
+// Runs a command (no shell) and gives its exit status; its standard output
+// goes to *out when given.
+inline int run(const std::vector<std::string>& args, std::string* out = nullptr) {
+    int pipeFds[2] = {-1, -1};
+    if (pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // Not inside any tmux the tests themselves may run in.
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, 5) != "TMUX=") env.push_back(*e);
+    env.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (rc != 0) {
+        ::close(pipeFds[0]);
+        return -1;
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
+        if (out) out->append(buf, std::size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Quotes a word for the shell that tmux starts the command with.
+inline std::string shellQuote(std::string_view word) {
+    std::string q = "'";
+    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The path of a program built from tools/ (next to build/domustak).
+inline std::string toolPath(std::string_view name) {
+    std::string binary = DOMUSTAK_BINARY;
+    return binary.substr(0, binary.rfind('/')) + "/tools/" + std::string(name);
+}
+
+class TmuxSession {
+public:
+    static bool available() { return run({"tmux", "-V"}) == 0; }
+
+    // Starts command (a shell command line; quote paths with shellQuote)
+    // in a new session of cols x rows.
+    explicit TmuxSession(const std::string& command, int cols = 80, int rows = 25) {
+        static std::atomic<int> counter{0};
+        socket_ = "domustak-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        std::string dirTemplate = (std::filesystem::temp_directory_path() / "domustak-e2e-XXXXXX").string();
+        if (!mkdtemp(dirTemplate.data())) throw std::runtime_error("cannot make a temporary directory");
+        dir_ = dirTemplate;
+        std::string config = dir_ + "/tmux.conf";
+        if (FILE* f = std::fopen(config.c_str(), "w")) {
+            // No status line (the pane is the whole 80 x 25), the pane stays
+            // after its program ends, and modified keys are passed on to
+            // programs that ask for them.
+            std::fputs("set -g status off\n"
+                       "set -g remain-on-exit on\n"
+                       "set -g extended-keys on\n"
+                       "set -g escape-time 0\n"
+                       "set -g default-terminal tmux-256color\n",
+                       f);
+            std::fclose(f);
+        }
+        config_ = config;
+        int rc = tmux({"new-session", "-d", "-s", "e2e", "-x", std::to_string(cols), "-y", std::to_string(rows), "-c",
+                       dir_, command});
+        if (rc != 0) throw std::runtime_error("tmux could not start the session");
+    }
+
+    ~TmuxSession() {
+        tmux({"kill-server"});
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // The program's working directory.
+    const std::string& dir() const { return dir_; }
+
+    // Keys by tmux's names: "Enter", "Escape", "Up", "F1", "C-e", "M-a", ...
+    void sendKeys(std::initializer_list<std::string> keys) {
+        std::vector<std::string> args = {"send-keys", "-t", "e2e"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        tmux(args);
+    }
+    // Text typed as it stands (UTF-8).
+    void sendText(std::string_view text) { tmux({"send-keys", "-t", "e2e", "-l", std::string(text)}); }
+
+    // The screen as text, one line a row (UTF-8); with escapes, the colours
+    // and attributes as SGR sequences too.
+    std::string capture(bool escapes = false) {
+        std::string out;
+        std::vector<std::string> args = {"capture-pane", "-p", "-t", "e2e"};
+        if (escapes) args.push_back("-e");
+        tmux(args, &out);
+        return out;
+    }
+    std::vector<std::string> lines() {
+        std::vector<std::string> rows;
+        std::string all = capture();
+        std::size_t start = 0, nl;
+        while ((nl = all.find('\n', start)) != std::string::npos) {
+            rows.push_back(all.substr(start, nl - start));
+            start = nl + 1;
+        }
+        if (start < all.size()) rows.push_back(all.substr(start));
+        return rows;
+    }
+
+    // Waits until the screen shows the text, for a few seconds at most.
+    bool waitForText(std::string_view text, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+        return waitFor([&] { return capture().find(text) != std::string::npos; }, deadline);
+    }
+    // Waits until the program in the pane has ended.
+    bool waitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+        return waitFor([&] { return format("#{pane_dead}") == "1"; }, deadline);
+    }
+    // The ended program's exit status.
+    std::optional<int> exitStatus() {
+        std::string s = format("#{pane_dead_status}");
+        if (s.empty()) return std::nullopt;
+        return std::stoi(s);
+    }
+    // Whether the pane's terminal is on its alternate screen.
+    bool alternateScreen() { return format("#{alternate_on}") == "1"; }
+
+    // A tmux format of the pane (see FORMATS in tmux(1)).
+    std::string format(const std::string& f) {
+        std::string out;
+        tmux({"display-message", "-p", "-t", "e2e", f}, &out);
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+
+    // Runs a tmux command on this session's server.
+    int tmux(std::vector<std::string> args, std::string* out = nullptr) {
+        args.insert(args.begin(), {"tmux", "-L", socket_, "-f", config_});
+        return run(args, out);
+    }
+
+private:
+    template <class Done>
+    bool waitFor(Done done, std::chrono::milliseconds deadline) {
+        auto until = std::chrono::steady_clock::now() + deadline;
+        while (std::chrono::steady_clock::now() < until) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    }
+
+    std::string socket_, dir_, config_;
+};
+
+}  // namespace dk::e2e

@@ -1,0 +1,506 @@
+// The main menu and the sub-menus: their screens cell by cell over their
+// callers, what each item calls, and the menu loop's keys.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frame/directory.h"
+#include "frame/domustak.h"
+#include "frame/globals.h"
+#include "golden.h"
+#include "menus/procedures.h"
+#include "platform/headless.h"
+#include "platform/screen.h"
+#include "platform/values.h"
+
+namespace dk {
+namespace {
+
+using Keys = std::vector<KeyCode>;
+
+// A case of a table prints as its name.
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// ---- The screens as they must appear ----------------------------------------------
+// Text and attribute rows as the menus are drawn on paper. Where a row
+// differs it is the highlighted first item, marked at the end of the row.
+
+const golden::Screen kStart{
+    1, 1,
+    {
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░╔══════════════════════════════════════════════════════════════════════════╗░░",
+        "░░║                 DOMUSTAK - HOME PROPERTY INVENTORY  V2.0                 ║▒░",
+        "░░║  3/07/93                                                                 ║▒░",
+        "░░╚══════════════════════════════════════════════════════════════════════════╝▒░",
+        "░░░░▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+        "░░╔══════════════════════════════════════╦═══════════════════════════════════╗░░",
+        "░░║    Work on......  Property File      ║                                   ║▒░",
+        "░░║                                      ║                                   ║▒░",
+        "░░║                   Category File      ║                                   ║▒░",
+        "░░║                                      ║                                   ║▒░",
+        "░░║                   Location File      ║                                   ║▒░",
+        "░░║                                      ║                                   ║▒░",
+        "░░║                   Owner File         ║                                   ║▒░",
+        "░░║                                      ║                                   ║▒░",
+        "░░║                   Reports Menu       ║                                   ║▒░",
+        "░░║                                      ║                                   ║▒░",
+        "░░║                                      ║                                   ║▒░",
+        "░░╠══════════════════════════════════════╩═══════════════════════════════════╣▒░",
+        "░░║         Use ↑ or ↓ to HIGHLIGHT option and press ENTER to select         ║▒░",
+        "░░║                           Press ESCAPE to exit                           ║▒░",
+        "░░╚══════════════════════════════════════════════════════════════════════════╝▒░",
+        "░░░░▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒░",
+        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    },
+    {
+        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+        "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaa",
+        "aabcccccccccccccccddddddddddddddddddddddddddddddddddddddddddddcccccccccccccccbea",
+        "aabffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffbea",
+        "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbea",
+        "aaaaeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeea",
+        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+        "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaa",
+        "aabggggggggggggggggggcccccccccccccccgggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabgggggggggggggggggghhhhhhhhhhhhhhhgggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabgggggggggggggggggghhhhhhhhhhhhhhhgggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabgggggggggggggggggghhhhhhhhhhhhggggggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabgggggggggggggggggghhhhhhhhhhhhhhggggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbea",
+        "aabiiiiiiiiiiiiidiiiidiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiibea",
+        "aabckkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkcbea",
+        "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbea",
+        "aaaaeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeea",
+        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+    },
+    {{'a', 0x78}, {'b', 0x17}, {'c', 0x1F}, {'d', 0x4F}, {'e', 0x08},
+     {'f', 0x31}, {'g', 0x74}, {'h', 0x71}, {'i', 0x1E}, {'k', 0x4E}}};
+// Row 4 shows today's date, 7 March 1993; row 9's item is highlighted (c).
+
+const golden::Screen kInventory{
+    6, 4,
+    {
+        "╔════════════════════════════════════╗",
+        "║         PROPERTY FILE MENU         ║",
+        "║                                    ║",
+        "║    ADD NEW ITEMS / View by Name    ║",
+        "║                                    ║",
+        "║          View Items by...          ║",
+        "║              Category              ║",
+        "║          Location or Room          ║",
+        "║                Owner               ║",
+        "║          Category & Owner          ║",
+        "║         Category & Location        ║",
+        "║          Owner & Location          ║",
+        "║     Category, Owner, & Location    ║",
+        "║                                    ║",
+        "╠════════════════════════════════════╣",
+        "║ Highlight & press ENTER to select. ║",
+        "║        Press ESCAPE to exit.       ║",
+        "╚════════════════════════════════════╝",
+    },
+    {
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
+        "bddddddddddddddddddddddddddddddddddddbe",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
+        "bbbbhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhbbbbe",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
+        "bbbbbbbbbbbbbbccccccccccbbbbbbbbbbbbbbe",
+        "bbbbbbbbbbccccccccccccccccccbbbbbbbbbbe",
+        "bbbbbbbbbbbbbbbbcccccccbbbbbbbbbbbbbbbe",
+        "bbbbbbbbbbccccccccccccccccccbbbbbbbbbbe",
+        "bbbbbbbbbcccccccccccccccccccccbbbbbbbbe",
+        "bbbbbbbbbbccccccccccccccccccbbbbbbbbbbe",
+        "bbbbbcccccccccccccccccccccccccccccbbbbe",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
+        "b.fffffffffffffffffffffffffffffffffffbe",
+        "b.fffffffffffffffffffffffffffffffffffbe",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
+        "..eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee",
+    },
+    {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x08, golden::kKept}, {'f', 0x1E}, {'h', 0x71}}};
+// Row 4's item is highlighted (h).
+
+const golden::Screen kPrintMenu{
+    6, 3,
+    {
+        "╒════════════════════════════════════╤════════════════════════════════════╕",
+        "│         PRINTED LISTINGS MENU      │ These options will list all of the │",
+        "│                                    │ items in the file, giving totals   │",
+        "│    List ALL                        │ for the number of items listed and │",
+        "│    property by...  NAME            │ the total recorded value.  The     │",
+        "│                                    │ Category, Location, & Owner lists  │",
+        "│                    CATEGORY        │ also show the item & value totals  │",
+        "│                                    │ for each group.  NOTE: that each   │",
+        "│                    LOCATION        │ of the viewing tables (accessed on │",
+        "│                                    │ the Property File menu) can also   │",
+        "│                    OWNER           │ be printed out by pressing the F-5 │",
+        "│                                    │ key.  Those listings will display  │",
+        "│     PRINT... INVENTORY WORKSHEET   │ only the items which qualify for   │",
+        "│                                    │ the specific viewing table.        │",
+        "╞════════════════════════════════════╡ The Inventory Worksheet option     │",
+        "│ Highlight & press ENTER to select. │ provides two blanks worksheets per │",
+        "│        Press ESCAPE to exit.       │ page.                              │",
+        "╘════════════════════════════════════╧════════════════════════════════════╛",
+    },
+    {
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
+        "bddddddddddddddddddddddddddddddddddddbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbhhhhhhbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbccccccccccbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbccccccccccbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbcccccccbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbcccccccccccccccccccccbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bggggggggggggggggggggggggggggggggggggbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bggggggggggggggggggggggggggggggggggggbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbf",
+        "..ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+    },
+    {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x20}, {'f', 0x08, golden::kKept}, {'g', 0x1E}, {'h', 0x71}}};
+// Row 5's item is highlighted (h).
+
+const golden::Screen kPitch{
+    8, 20,
+    {
+        " ╔═F-1 = HELP═════════════════════════╗",
+        " ║                                    ║",
+        " ║           Print list ...           ║",
+        " ║                                    ║",
+        " ║       Regular Print (10 cpi)       ║",
+        " ║                                    ║",
+        " ║      Condensed Print (15 cpi)      ║",
+        " ║                                    ║",
+        " ║  Highlight choice and press ENTER  ║",
+        " ║        Press ESCape to exit        ║",
+        " ╚════════════════════════════════════╝",
+    },
+    {
+        "abbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaa",
+        "ab....................................bda",
+        "ab.eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee.bda",
+        "ab....................................bda",
+        "ab......gggggggggggggggggggggggg......bda",
+        "ab....................................bda",
+        "ab.....cccccccccccccccccccccccccc.....bda",
+        "ab....................................bda",
+        "abfffffffffffffffffffffffffffffffffff.bda",
+        "abffffffffffffffffffffffffffffffffffffbda",
+        "abbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbda",
+        "aaaddddddddddddddddddddddddddddddddddddda",
+    },
+    {{'a', 0x74, golden::kKept}, {'b', 0x1E}, {'c', 0x0F}, {'d', 0x08, golden::kKept},
+     {'e', 0x1F}, {'f', 0x0E}, {'g', 0x74}},
+    'a'};
+// Everything around the box is the caller's screen in 74; row 12's item
+// is highlighted (g).
+
+class MenusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt().attach(&hb);
+        rt().reset();
+        resetScreens();
+        resetGlobals();
+        registerProcedures();
+        hb.setToday(*dayNumber(3, 7, 1993));
+        hb.onRead = [this](int) { shots.push_back(hb.screen()); };
+    }
+    void TearDown() override {
+        registerProcedures();
+        rt().attach(nullptr);
+    }
+    void queue(const Keys& keys) {
+        for (KeyCode k : keys) hb.key(k);
+    }
+    // Replaces a procedure by one that notes its call and returns.
+    void record(std::string_view name) {
+        registerProcedure(name, [this, n = std::string(name)] { calls.push_back(n); });
+    }
+    // Replaces a procedure by a screen that waits for one key.
+    void waitsForAKey(std::string_view name) {
+        registerProcedure(name, [this, n = std::string(name)] {
+            calls.push_back(n);
+            Screen scr(ScreenDef(3, 20, 10, 30, 0x4F).window().text(2, 2, n));
+            rt().ask();
+        });
+    }
+    HeadlessBackend hb;
+    std::vector<Cells> shots;  // the display at every key read
+    std::vector<std::string> calls;
+};
+
+// ---- Cell for cell ---------------------------------------------------------------
+
+struct GoldenCase {
+    const char* name;
+    Keys keys;
+    int callerShot;  // the caller waiting, or -1 for none
+    int shot;        // the menu waiting
+    const golden::Screen* expected;
+};
+
+class MenuScreens : public MenusTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(MenuScreens, AreDrawnOverTheirCaller) {
+    const GoldenCase& c = GetParam();
+    queue(c.keys);
+    call("START");
+    EXPECT_EQ(hb.keysLeft(), 0u);
+    ASSERT_GT(int(shots.size()), c.shot);
+    const Cells* beneath = c.callerShot < 0 ? nullptr : &shots[std::size_t(c.callerShot)];
+    EXPECT_TRUE(golden::matches(shots[std::size_t(c.shot)], *c.expected, beneath));
+    // Leaving with Esc puts the caller's screen back as it was.
+    if (beneath) {
+        EXPECT_TRUE(shots[std::size_t(c.shot + 1)] == *beneath);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuScreens,
+    ::testing::Values(GoldenCase{"START", {key::Esc}, -1, 0, &kStart},
+                      GoldenCase{"INVENTORY", {key::Enter, key::Esc, key::Esc}, 0, 1, &kInventory},
+                      GoldenCase{"PRINTMENU", {key::End, key::Enter, key::Esc, key::Esc}, 1, 2, &kPrintMenu},
+                      GoldenCase{"PRTALLMENU", {key::End, key::Enter, key::Enter, key::Esc, key::Esc, key::Esc}, 2, 3, &kPitch}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenusTest, RptAllMenuShowsTheListThroughItsBox) {
+    // A stand-in for the item browse's list, with text wherever the
+    // menu's box leaves cells unwritten.
+    std::vector<std::string> rows(25, std::string(80, 'x'));
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) rows[std::size_t(r)][std::size_t(c)] = char('A' + (r + c) % 26);
+    std::vector<std::string_view> text(rows.begin(), rows.end());
+    std::vector<std::string_view> attrs(25, std::string_view("llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll"
+                                                             "oooooooooooooooo"));
+    Screen list(ScreenDef(25, 80, 1, 1, 0x4F).picture(1, 1, text, attrs, {{'l', 0x70}, {'o', 0x4F}}));
+    const Cells beneath = rt().display.save();
+    hb.keys({key::Esc});
+    call("RPTALLMENU");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_TRUE(golden::matches(shots[0], kPitch, &beneath));
+    EXPECT_TRUE(rt().display.save() == beneath);
+}
+
+// ---- What each item calls ---------------------------------------------------------
+
+struct DispatchCase {
+    const char* name;
+    const char* menu;
+    Keys keys;  // then Esc leaves the menu
+    const char* calls;
+};
+
+class MenuItems : public MenusTest, public ::testing::WithParamInterface<DispatchCase> {};
+
+TEST_P(MenuItems, CallTheirProcedures) {
+    const DispatchCase& c = GetParam();
+    for (const char* name : {"INVENTORY", "CATEGORIES", "LOCATIONS", "OWNERS", "PRINTMENU", "VIEWALL", "ITEMCATS",
+                             "ITEMLOCALE", "ITEMOWNER", "ITEMCATOWN", "ITEMCATLOC", "ITEMOWNLOC", "ITEMCOMBINED",
+                             "PRTALLMENU", "PRTCATEGORY", "PRTLOCATION", "PRTOWNER", "WORKSHEET", "PRTALLREG",
+                             "PRTALLCOND", "RPTALL", "RPTALLCOND"})
+        if (std::string(name) != c.menu) record(name);
+    queue(c.keys);
+    hb.key(key::Esc);
+    call(c.menu);
+    EXPECT_EQ(hb.keysLeft(), 0u);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], c.calls);
+}
+
+const KeyCode D = key::Down, E = key::Enter;
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuItems,
+    ::testing::Values(
+        DispatchCase{"StartPropertyFile", "START", {E}, "INVENTORY"},
+        DispatchCase{"StartCategoryFile", "START", {D, E}, "CATEGORIES"},
+        DispatchCase{"StartLocationFile", "START", {D, D, E}, "LOCATIONS"},
+        DispatchCase{"StartOwnerFile", "START", {D, D, D, E}, "OWNERS"},
+        DispatchCase{"StartReportsMenu", "START", {D, D, D, D, E}, "PRINTMENU"},
+        DispatchCase{"StartUpWrapsToReports", "START", {key::Up, E}, "PRINTMENU"},
+        DispatchCase{"StartF10ChoosesHighlighted", "START", {key::Up, key::F10}, "PRINTMENU"},
+        DispatchCase{"StartLetterO", "START", {'o', E}, "OWNERS"},
+        DispatchCase{"StartLetterL", "START", {'L', E}, "LOCATIONS"},
+        DispatchCase{"InventoryViewAll", "INVENTORY", {E}, "VIEWALL"},
+        DispatchCase{"InventoryF10OnFirstDisplay", "INVENTORY", {key::F10}, "VIEWALL"},
+        DispatchCase{"InventoryCategory", "INVENTORY", {D, E}, "ITEMCATS"},
+        DispatchCase{"InventoryLocation", "INVENTORY", {D, D, E}, "ITEMLOCALE"},
+        DispatchCase{"InventoryOwner", "INVENTORY", {D, D, D, E}, "ITEMOWNER"},
+        DispatchCase{"InventoryCategoryOwner", "INVENTORY", {D, D, D, D, E}, "ITEMCATOWN"},
+        DispatchCase{"InventoryCategoryLocation", "INVENTORY", {D, D, D, D, D, E}, "ITEMCATLOC"},
+        DispatchCase{"InventoryOwnerLocation", "INVENTORY", {D, D, D, D, D, D, E}, "ITEMOWNLOC"},
+        DispatchCase{"InventoryCombined", "INVENTORY", {D, D, D, D, D, D, D, E}, "ITEMCOMBINED"},
+        DispatchCase{"InventoryUpWrapsToCombined", "INVENTORY", {key::Up, E}, "ITEMCOMBINED"},
+        DispatchCase{"PrintName", "PRINTMENU", {E}, "PRTALLMENU"},
+        DispatchCase{"PrintCategory", "PRINTMENU", {D, E}, "PRTCATEGORY"},
+        DispatchCase{"PrintLocation", "PRINTMENU", {D, D, E}, "PRTLOCATION"},
+        DispatchCase{"PrintOwner", "PRINTMENU", {D, D, D, E}, "PRTOWNER"},
+        DispatchCase{"PrintWorksheet", "PRINTMENU", {D, D, D, D, E}, "WORKSHEET"},
+        DispatchCase{"PrtAllRegular", "PRTALLMENU", {E}, "PRTALLREG"},
+        DispatchCase{"PrtAllCondensed", "PRTALLMENU", {D, E}, "PRTALLCOND"},
+        DispatchCase{"PrtAllUpWraps", "PRTALLMENU", {key::Up, E}, "PRTALLCOND"},
+        DispatchCase{"RptAllRegular", "RPTALLMENU", {E}, "RPTALL"},
+        DispatchCase{"RptAllCondensed", "RPTALLMENU", {D, key::F10}, "RPTALLCOND"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The menu loop ------------------------------------------------------------------
+
+TEST_F(MenusTest, AfterACallTheHighlightIsOnTheItemChosen) {
+    waitsForAKey("OWNERS");
+    hb.keys({key::Down, key::Down, key::Down, key::Enter, key::Esc, key::Esc});
+    call("START");
+    ASSERT_EQ(calls, std::vector<std::string>{"OWNERS"});
+    ASSERT_EQ(shots.size(), 6u);
+    EXPECT_FALSE(shots[4] == shots[3]);  // the stand-in's screen
+    EXPECT_TRUE(shots[5] == shots[3]);   // the menu again, "Owner File" highlighted
+    EXPECT_EQ(shots[5][std::size_t(14 * 80 + 21)].attr, 0x1F);
+    EXPECT_EQ(hb.keysLeft(), 0u);  // the stand-in's Esc did not end the program: START's did
+}
+
+struct LeaveCase {
+    const char* name;
+    Keys keys;       // into the sub-menu
+    KeyCode leave;   // Esc or Ctrl+Esc on it
+    int callerShot;  // the caller waiting before
+    int escapes;     // Escs that then end START
+};
+
+class LeavingASubMenu : public MenusTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingASubMenu, ReturnsOneLevelOnly) {
+    const LeaveCase& c = GetParam();
+    queue(c.keys);
+    hb.key(c.leave);
+    for (int i = 0; i < c.escapes; ++i) hb.key(key::Esc);
+    call("START");
+    EXPECT_EQ(hb.keysLeft(), 0u);
+    const std::size_t back = c.keys.size() + 1;  // the read after leaving
+    ASSERT_EQ(shots.size(), back + std::size_t(c.escapes));
+    EXPECT_TRUE(shots[back] == shots[std::size_t(c.callerShot)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, LeavingASubMenu,
+    ::testing::Values(LeaveCase{"InventoryEsc", {key::Enter}, key::Esc, 0, 1},
+                      LeaveCase{"InventoryCtrlEsc", {key::Enter}, key::CtrlEsc, 0, 1},
+                      LeaveCase{"PrintMenuCtrlEsc", {key::Up, key::Enter}, key::CtrlEsc, 1, 1},
+                      LeaveCase{"PitchEsc", {key::Up, key::Enter, key::Enter}, key::Esc, 2, 2},
+                      LeaveCase{"PitchCtrlEsc", {key::Up, key::Enter, key::Enter}, key::CtrlEsc, 2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenusTest, StartEndsOnEscOrCtrlEscWithoutCallingAnything) {
+    for (KeyCode k : {key::Esc, key::CtrlEsc}) {
+        calls.clear();
+        record("INVENTORY");
+        hb.key(k);
+        call("START");
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(hb.keysLeft(), 0u);
+    }
+}
+
+TEST_F(MenusTest, DateChangesOnTheNextPassNotWhileWaiting) {
+    record("CATEGORIES");
+    const Day today = *dayNumber(3, 7, 1993);
+    hb.onRead = [&](int n) {
+        shots.push_back(hb.screen());
+        if (n == 0) hb.setToday(today + 1);  // midnight passes while the menu waits
+    };
+    hb.keys({key::Down, key::Enter, key::Esc});
+    call("START");
+    ASSERT_EQ(shots.size(), 3u);
+    auto date = [](const Cells& s) {
+        std::string d;
+        for (int c = 5; c <= 12; ++c) d += char(s[std::size_t(3 * 80 + c - 1)].ch);
+        return d;
+    };
+    EXPECT_EQ(date(shots[0]), " 3/07/93");
+    EXPECT_EQ(date(shots[1]), " 3/07/93");
+    EXPECT_EQ(date(shots[2]), " 3/08/93");
+}
+
+TEST_F(MenusTest, F1OnAPitchMenuCallsTheListingHelpAndComesBack) {
+    for (const char* menu : {"PRTALLMENU", "RPTALLMENU"}) {
+        calls.clear();
+        registerProcedure("LISTINGHELP", [this] {
+            calls.push_back("LISTINGHELP");
+            ACTIONCODE = 0;
+        });
+        record("PRTALLCOND");
+        record("RPTALLCOND");
+        ACTIONCODE = 4;
+        hb.keys({key::Down, key::F1, key::Enter, key::Esc});
+        call(menu);
+        const std::string condensed = std::string(menu) == "PRTALLMENU" ? "PRTALLCOND" : "RPTALLCOND";
+        EXPECT_EQ(calls, (std::vector<std::string>{"LISTINGHELP", condensed})) << menu;
+        EXPECT_EQ(ACTIONCODE, 4) << menu;
+        EXPECT_EQ(hb.keysLeft(), 0u);
+    }
+}
+
+TEST_F(MenusTest, F1IsNotArmedOnTheOtherMenus) {
+    registerProcedure("LISTINGHELP", [this] { calls.push_back("LISTINGHELP"); });
+    for (const char* menu : {"START", "INVENTORY", "PRINTMENU"}) {
+        calls.clear();
+        const int beeps = hb.beeps();
+        hb.keys({key::F1, key::Esc});
+        call(menu);
+        EXPECT_TRUE(calls.empty()) << menu;
+        EXPECT_EQ(hb.beeps(), beeps + 1) << menu;  // the menu does not take F1
+    }
+}
+
+TEST_F(MenusTest, ItemsNotYetBuiltBeep) {
+    if (procedureExists("WORKSHEET")) GTEST_SKIP() << "WORKSHEET exists now";
+    hb.keys({key::End, key::Enter, key::Esc});
+    call("PRINTMENU");
+    EXPECT_EQ(hb.beeps(), 1);
+    EXPECT_EQ(hb.keysLeft(), 0u);
+}
+
+TEST_F(MenusTest, TheProgramStartsOnTheMainMenuAndEndsWithEsc) {
+    const auto dir = std::filesystem::temp_directory_path() / ("domustak-menus-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    hb.keys({key::Up, key::Enter, key::Esc, key::Esc});
+    EXPECT_NO_THROW(DOMUSTAK());
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(shots.size(), 4u);
+    EXPECT_TRUE(golden::matches(shots[0], kStart));
+    EXPECT_TRUE(golden::matches(shots[2], kPrintMenu, &shots[1]));
+    EXPECT_TRUE(shots[3] == shots[1]);
+}
+
+}  // namespace
+}  // namespace dk

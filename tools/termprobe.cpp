@@ -1,0 +1,64 @@
+// termprobe: takes the terminal through the terminal backend, shows a test
+// screen and reads keys; used by the terminal tests (a pseudo-terminal,
+// tmux) and handy to try a terminal by hand.
+//
+//   termprobe [count]
+//
+// Shows the screen and rings the bell once it is on the terminal. Then, for
+// each of count keys (1 if not given), it reads the key, changes the one
+// cell at row 12, column 40, and rings again. At the end it gives the
+// terminal back and prints the codes of the keys it read.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/terminal.h"
+
+namespace {
+
+// The glyph line: box drawing, shading, letters, and the PC's pictures
+// for control codes: ╔═╗ ░▒▓█ ßπ■ ☺♥⌂ Ç½
+constexpr char kGlyphLine[] = "\xC9\xCD\xBB \xB0\xB1\xB2\xDB \xE1\xE3\xFE \x01\x03\x7F \x80\xAB";
+
+void put(dk::Cells& cells, int row, int col, std::string_view text, std::uint8_t attr) {
+    for (char c : text) {
+        if (col > dk::kCols) break;
+        cells[std::size_t((row - 1) * dk::kCols + (col - 1))] = dk::Cell{std::uint8_t(c), attr};
+        ++col;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int count = argc > 1 ? std::atoi(argv[1]) : 1;
+    std::string error;
+    auto terminal = dk::TerminalBackend::open(error);
+    if (!terminal) {
+        std::fprintf(stderr, "termprobe: %s\n", error.c_str());
+        return 2;
+    }
+    dk::Cells cells;
+    cells.fill(dk::Cell{' ', 0x07});
+    put(cells, 1, 1, std::string(dk::kCols, ' '), 0x1F);
+    put(cells, 1, 3, "DOMUSTAK terminal probe", 0x1F);
+    put(cells, 3, 3, kGlyphLine, 0x1E);
+    put(cells, 25, 80, "\xB2", 0x9E);  // the last cell, blinking
+    terminal->present(cells, 0, 0);
+    terminal->beep();
+
+    std::vector<dk::KeyCode> keys;
+    for (int i = 0; i < count; ++i) {
+        keys.push_back(terminal->readKey(-1));
+        put(cells, 12, 40, std::string(1, char(0x80 + i % 0x30)), 0x4E);
+        terminal->present(cells, 0, 0);
+        terminal->beep();
+    }
+    terminal.reset();  // the terminal is itself again before we print
+
+    std::printf("termprobe: keys");
+    for (dk::KeyCode k : keys) std::printf(" %04X", unsigned(k));
+    std::printf("\n");
+    return 0;
+}
