@@ -9,7 +9,7 @@
 
 #include "frame/directory.h"
 #include "frame/globals.h"
-#include "help/messages.h"
+#include "help/forms.h"
 #include "help/procedures.h"
 #include "platform/screen.h"
 
@@ -61,12 +61,35 @@ const Legend kInks = {
     {'k', 0xCF},
 };
 
+// The frame and text of a page over the whole display.
+const Rows kFullPage = {"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
+                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"};
+
 // The display around a topic page, and the form help panel beneath its tab.
-ScreenDef topicPage() {
-    return ScreenDef(25, 80, 1, 1, 0x20)
-        .paint(1, 1, 25, 80, 0x79, Paint::Recolor)
-        .paint(2, 3, 7, 76, 0x3B, Paint::Recolor);
-}
+ScreenDef topicPage() { return dimmedScreen(0x20).paint(2, 3, 7, 76, 0x3B, Paint::Recolor); }
 
 std::vector<HelpPage> makePages() {
     std::vector<HelpPage> pages;
@@ -149,32 +172,8 @@ std::vector<HelpPage> makePages() {
                       "║                                                                              ║",
                       "║                                                                              ║",
                       "╚══════════════════════════════════════════════════════════════════════════════╝"},
-                     {"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
-                     kInks),
+                     kFullPage,
+                 kInks),
         {24, 24, " Press ESCape to clear Help screen ", 0x0E}});
     pages.push_back({"TABLEHELP", Kind::Page,
         ScreenDef(25, 80, 1, 1, 0x20).noRestore()
@@ -204,32 +203,8 @@ std::vector<HelpPage> makePages() {
                       "║                                                                              ║",
                       "║                                                                              ║",
                       "╚══════════════════════════════════════════════════════════════════════════════╝"},
-                     {"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
-                      "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
-                     kInks),
+                     kFullPage,
+                 kInks),
         {24, 24, " Press ESCape to clear Help screen ", 0x0E}});
     pages.push_back({"LISTINGHELP", Kind::Page,
         ScreenDef(24, 79, 1, 1, 0x20)
@@ -468,11 +443,6 @@ const std::vector<HelpPage>& pages() {
     return all;
 }
 
-// While a form's action is under way, the message line says what it is.
-void followActionCode() {
-    if (ACTIONCODE >= 1 && ACTIONCODE <= 3) MESSAGELINE = actionMessage(ACTIONCODE);
-}
-
 void show(const HelpPage& page) {
     Str<20> topic;  // the menu's variable: blank, so the first topic is highlighted
     ScreenDef def = page.screen;
@@ -488,46 +458,22 @@ void show(const HelpPage& page) {
     rt().display.hideCursor();
     if (page.kind != Kind::Menu) scr.DISPLAY();
     for (;;) {
-        ALERT();
-        ALERT(key::F10);
-        ALERT(key::CtrlEsc);
-        scr.ACCEPT();
-        followActionCode();
+        const Pass pass = formPass(scr, page.kind == Kind::Page);
+        if (pass == Pass::Leave) return;
+        if (pass == Pass::Next) continue;
         const KeyCode k = KEYCODE();
-        if (k == key::CtrlEsc) return;
-        if (k == key::F10 && scr.FIELD() != 4) {
-            scr.UPDATE();
-            scr.SELECT(CURRENT);
-            scr.SELECT();
-            continue;
-        }
-        switch (scr.FIELD()) {
-        case 1:
-            if (k == key::Esc) return;
-            if (page.kind == Kind::Page && ACTIONCODE == 3) scr.SELECT(4);
-            break;
-        case 2:
+        if (scr.FIELD() == 2) {
             if (page.kind == Kind::Menu) {
                 scr.SELECT(k == key::Esc ? 1 : 3);
             } else if (k != key::Enter && k != key::F10 && k != 0) {
                 rt().beep();
                 scr.SELECT(2);
             }
-            break;
-        case 3:
-            if (page.kind != Kind::Menu) {
-                ACTIONCODE = 0;
-                return;
-            }
-            if (scr.CHOICE() >= 1 && scr.CHOICE() <= int(page.topics.size()))
-                call(page.topics[std::size_t(scr.CHOICE() - 1)].page);
-            break;
-        default:  // the wait of delete mode
-            if (k == key::Enter || k == key::F10)
-                scr.SELECT(3);
-            else
-                rt().beep();
-            break;
+        } else if (page.kind != Kind::Menu) {  // field 3: done
+            ACTIONCODE = 0;
+            return;
+        } else if (scr.CHOICE() >= 1 && scr.CHOICE() <= int(page.topics.size())) {
+            call(page.topics[std::size_t(scr.CHOICE() - 1)].page);
         }
     }
 }

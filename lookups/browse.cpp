@@ -153,26 +153,26 @@ bool PageBrowse::navigate(KeyCode k) {
 
 // ---- The forms -------------------------------------------------------------------
 
-void PageBrowse::add() {
-    file_.CLEAR();
-    ACTIONCODE = 1;
-    prepareForm(1);
-    file_.GET(0);
+bool PageBrowse::callForm(int action) {
+    ACTIONCODE = std::int16_t(action);
+    prepareForm(action);
+    if (action == 1) file_.GET(0);  // a new record: the file has no current one
     call(form_);
     const bool done = ACTIONCODE == 0;
-    formDone(1, done);
-    if (!done) return;
+    formDone(action, done);
+    return done;
+}
+
+void PageBrowse::add() {
+    file_.CLEAR();
+    if (!callForm(1)) return;
     positionPointer_ = file_.POINTER();
     pageFromPosition();
 }
 
 void PageBrowse::addOnEmpty() {
     file_.CLEAR();
-    ACTIONCODE = 1;
-    prepareForm(1);
-    file_.GET(0);
-    call(form_);
-    formDone(1, ACTIONCODE == 0);
+    callForm(1);
     positionPointer_ = file_.POINTER();
     firstPage();
     if (table_.RECORDS() == 0) {
@@ -182,26 +182,13 @@ void PageBrowse::addOnEmpty() {
 }
 
 void PageBrowse::change() {
-    if (loadHighlighted()) {
-        ACTIONCODE = 2;
-        prepareForm(2);
-        call(form_);
-        const bool done = ACTIONCODE == 0;
-        formDone(2, done);
-        if (!done) return;
-    }
+    if (loadHighlighted() && !callForm(2)) return;
     positionPointer_ = file_.POINTER();
     pageFromPosition();
 }
 
 void PageBrowse::remove() {
-    if (!loadHighlighted()) return;
-    ACTIONCODE = 3;
-    prepareForm(3);
-    call(form_);
-    const bool done = ACTIONCODE == 0;
-    formDone(3, done);
-    if (!done) return;
+    if (!loadHighlighted() || !callForm(3)) return;
     const int row = rowIndex_;
     refreshFromFirstRow();
     rowIndex_ = row;
@@ -226,28 +213,22 @@ void PageBrowse::enter(bool first) {
     }
 }
 
-void PageBrowse::readForward() {
-    found_ = false;
-    for (;;) {
-        if (file_.EOF_()) return;
-        file_.NEXT();
-        if (ERRORCODE() != 0 || !withinRange()) return;
-        if (wanted()) break;
-    }
-    found_ = true;
-    enter(false);
-}
+void PageBrowse::readForward() { read(true); }
+void PageBrowse::readBackward() { read(false); }
 
-void PageBrowse::readBackward() {
+void PageBrowse::read(bool forward) {
     found_ = false;
     for (;;) {
-        if (file_.BOF()) return;
-        file_.PREVIOUS();
+        if (forward ? file_.EOF_() : file_.BOF()) return;
+        if (forward)
+            file_.NEXT();
+        else
+            file_.PREVIOUS();
         if (ERRORCODE() != 0 || !withinRange()) return;
         if (wanted()) break;
     }
     found_ = true;
-    enter(true);
+    enter(!forward);
 }
 
 void PageBrowse::firstPage() {

@@ -143,6 +143,11 @@ protected:
     bool hasRecords_ = true;
 
 private:
+    // Calls the form for an action code; whether it carried it out.
+    bool callForm(int action);
+    // One record forward or backward that the filter and the range let
+    // through, entered into the table.
+    void read(bool forward);
     void showRow(const PageRow& row);
     // Files the entry variables into the table, first or last, keeping
     // at most a page of entries.

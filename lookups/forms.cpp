@@ -8,7 +8,7 @@
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
-#include "help/messages.h"
+#include "help/forms.h"
 #include "lookups/forms.h"
 #include "platform/fileerrors.h"
 #include "platform/screen.h"
@@ -50,8 +50,7 @@ const Legend kInks = {
 };
 
 ScreenDef formScreen(const LookupForm& f) {
-    return ScreenDef(25, 80, 1, 1, 0x1F)
-        .paint(1, 1, 25, 80, 0x79, Paint::Recolor)
+    return dimmedScreen(0x1F)
         .picture(15, 5,
                  {"┌────────────────────────ESC = EXIT┐",
                   "│                                  │▒",
@@ -122,36 +121,9 @@ void runForm(const LookupForm& f) {
         MESSAGELINE = CENTER(MESSAGELINE.view(), 30);
         const bool passingForward = scr.FIELD() > 1 && KEYCODE() == 0 && scr.FIELDINDEX() > scr.FIELD();
         if (!passingForward) scr["MESSAGE"] = MESSAGELINE;
-        ALERT();
-        ALERT(key::F10);
-        ALERT(key::CtrlEsc);
-        scr.ACCEPT();
-        const KeyCode k = KEYCODE();
-        if (k == key::CtrlEsc) return;
-        if (const std::string_view m = actionMessage(ACTIONCODE); !m.empty()) MESSAGELINE = m;
-        if (k == key::F10 && scr.FIELD() != 4) {
-            scr.UPDATE();
-            scr.SELECT(CURRENT);
-            scr.SELECT();
-            continue;
-        }
-        switch (scr.FIELD()) {
-        case 1:
-            if (k == key::Esc) return;
-            if (ACTIONCODE == 3) scr.SELECT(4);
-            break;
-        case 3:
-            if (perform(f, scr)) return;
-            break;
-        case 4:
-            if (k == key::Enter || k == key::F10)
-                scr.SELECT(3);
-            else
-                rt().beep();
-            break;
-        default:
-            break;
-        }
+        const Pass pass = formPass(scr, true);
+        if (pass == Pass::Leave) return;
+        if (pass == Pass::Field && scr.FIELD() == 3 && perform(f, scr)) return;
     }
 }
 

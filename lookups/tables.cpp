@@ -8,6 +8,7 @@
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
+#include "help/forms.h"
 #include "lookups/browse.h"
 #include "lookups/forms.h"
 #include "lookups/procedures.h"
@@ -53,46 +54,30 @@ const Legend kInks = {
 };
 
 ScreenDef tableScreen(const LookupTable& t, Var rowIndex) {
-    return ScreenDef(25, 80, 1, 1, 0x70)
-        .paint(1, 1, 25, 80, 0x79, Paint::Recolor)
+    return dimmedScreen(0x70)
         .picture(3, 4,
                  {"┌F-1 = HELP══════════════ESC = EXIT┐",
                   "│                                  │▒",
                   "╞══════════════════════════════════╡▒",
-                  "│                                  │▒",
-                  "│↑                                ↑│▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│↓                                ↓│▒",
-                  "╞══════════════════════════════════#▒",
-                  "│  INS = ADD         DEL = DELETE  │▒",
-                  "╘══════════════════════════════════╛▒",
-                  "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
+                  "│                                  │▒"},
                  {"ffffffffffffffffffffffffffffffffffff",
                   "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs",
                   "ffffffffffffffffffffffffffffffffffffs",
-                  "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "fllllllllllllllllllllllllllllllllllfs",
-                  "ffffffffffffffffffffffffffffffffffffs",
+                  "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs"},
+                 kInks)
+        .repeat(12, 1, 1, 0, rowIndex)
+        .picture(7, 4, {"│                                  │▒"}, {"fllllllllllllllllllllllllllllllllllfs"}, kInks)
+        .endRepeat()
+        .text(7, 5, "↑")
+        .text(7, 38, "↑")
+        .text(18, 5, "↓")
+        .text(18, 38, "↓")
+        .picture(19, 4,
+                 {"╞══════════════════════════════════#▒",
+                  "│  INS = ADD         DEL = DELETE  │▒",
+                  "╘══════════════════════════════════╛▒",
+                  "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
+                 {"ffffffffffffffffffffffffffffffffffffs",
                   "ffffffffffffffffffffffffffffffffffffs",
                   "ffffffffffffffffffffffffffffffffffffs",
                   "rrsssssssssssssssssssssssssssssssssss"},

@@ -1,11 +1,15 @@
 #include "menus/procedures.h"
 
+#include "help/procedures.h"
+#include "lookups/procedures.h"
 #include "menus/menus.h"
 
 namespace dk {
 
 void registerProcedures() {
     // Each folder's procedures join here as they are built.
+    registerHelpProcedures();
+    registerLookupProcedures();
     registerMenus();
 }
 

@@ -22,8 +22,6 @@
 namespace dk {
 namespace {
 
-constexpr char kEscChar = '\x1b';
-
 // Modifier bits, as terminals count them (the parameter minus 1).
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 
@@ -279,7 +277,7 @@ private:
             case 'P':
                 // A DCS only as the terminal's answers start; otherwise Alt+P.
                 if (i + 2 >= size()) return force_ ? Step{i + 2, altKey(c)} : wait();
-                if ((at(i + 2) >= '0' && at(i + 2) <= '9') || std::string_view("$+>|=!").find(char(at(i + 2))) != std::string_view::npos)
+                if (std::string_view("0123456789$+>|=!").find(char(at(i + 2))) != std::string_view::npos)
                     return string(i + 2);
                 break;
             case 0x1B:
@@ -317,8 +315,8 @@ private:
         bool priv = !params.empty() && params[0] >= '<';
         // rxvt ends Shift+key with '$', which is an intermediate byte elsewhere.
         // (A report such as "CSI 2 ; 1 $ y" has two numbers; rxvt sends one.)
-        if (j < size() && at(j) == '$' && !params.empty() && params.find_first_not_of("0123456789") == std::string_view::npos)
-            return tilde(j + 1, params, mods | kShift);
+        bool oneNumber = !params.empty() && params.find_first_not_of("0123456789") == std::string_view::npos;
+        if (j < size() && at(j) == '$' && oneNumber) return tilde(j + 1, params, mods | kShift);
         std::size_t k = j;
         while (k < size() && at(k) >= 0x20 && at(k) <= 0x2F && k - i < kMaxLength) ++k;
         if (k >= size()) {

@@ -26,10 +26,14 @@ namespace {
 
 constexpr int kApplicationId = 0x444F4D55;  // "DOMU"
 constexpr int kLayoutVersion = 1;
-// Files up to this many pages get SQLite's full integrity check at open;
-// larger ones the structural check plus a sample of every key.
-constexpr long kFullCheckPages = 16384;
-constexpr int kSamplesPerKey = 16;
+// The check at open, by the size of the file (pages of 4 KiB): up to
+// kFullCheckPages (some 4,000 items) SQLite's full integrity check and all
+// key columns; up to kQuickCheckPages (some 120,000 items) SQLite's quick
+// check of every page; above that, and in the middle band too, the ends of
+// every key and a sample of records. Each band costs at most some 70 ms.
+constexpr long kFullCheckPages = 512;
+constexpr long kQuickCheckPages = 16384;
+constexpr int kSamplesPerKey = 32;
 
 std::string lower(const char* s) {
     std::string out(s);
@@ -1052,11 +1056,17 @@ struct KeyedFile::Impl {
             if (!i) return false;
             if (!*i || **i != indexSql[k]) return needRebuild();
         }
+        return damageCheck();
+    }
+    bool damageCheck() {
         auto pages = queryInt("PRAGMA page_count");
         if (!pages) return false;
-        bool sound = *pages <= kFullCheckPages ? fullCheck() : quickCheck();
-        if (!sound) return false;
-        return true;
+        if (*pages <= kFullCheckPages) return fullCheck();
+        if (*pages <= kQuickCheckPages) {
+            auto ok = queryText("PRAGMA quick_check(1)");
+            if (!ok || *ok != "ok") return damaged();
+        }
+        return sampleCheck();
     }
     bool needRebuild() {
         setError(err::RebuildKeys);
@@ -1071,9 +1081,51 @@ struct KeyedFile::Impl {
         if (*ok != "ok") return damaged();
         return foldsAgree(std::numeric_limits<std::int64_t>::max());
     }
-    // For a big file: SQLite's structural check is too slow at start-up,
-    // so each key is probed at its ends and at sample records.
-    bool quickCheck() { return foldsAgree(kSamplesPerKey); }
+    // For a big file, where SQLite's full check would hold up the start:
+    // each key is probed at its ends and at sample records.
+    bool sampleCheck() { return indexEndsAgree() && foldsAgree(kSamplesPerKey); }
+
+    // The first and last entry of every index must be those of a record
+    // that holds the same key values.
+    bool indexEndsAgree() {
+        for (std::size_t k = 0; k < def.keys.size(); ++k) {
+            std::string cols, order, back;
+            for (const std::string& c : keyCols[k]) {
+                cols += c + ", ";
+                order += c + ", ";
+                back += c + " DESC, ";
+            }
+            Stmt record;
+            int rc = record.prepare(db, "SELECT " + cols + "pos FROM " + table + " NOT INDEXED WHERE pos = ?1");
+            if (rc != SQLITE_OK) return fail(rc);
+            for (const std::string& o : {order + "pos", back + "pos DESC"}) {
+                Stmt end;
+                rc = end.prepare(db, "SELECT " + cols + "pos FROM " + table + " INDEXED BY " + indexNames[k] +
+                                         " ORDER BY " + o + " LIMIT 1");
+                if (rc != SQLITE_OK) return fail(rc);
+                rc = end.step();
+                if (rc == SQLITE_DONE) break;  // no records
+                if (rc != SQLITE_ROW) return damagedOr(rc);
+                const int n = int(keyCols[k].size());
+                record.reset();
+                record.bind(1, sqlite3_column_int64(end.get(), n));
+                rc = record.step();
+                if (rc == SQLITE_DONE) return needRebuild();
+                if (rc != SQLITE_ROW) return damagedOr(rc);
+                for (int c = 0; c < n; ++c) {
+                    sqlite3_value* a = sqlite3_column_value(end.get(), c);
+                    sqlite3_value* b = sqlite3_column_value(record.get(), c);
+                    if (sqlite3_value_type(a) != sqlite3_value_type(b) || sqlite3_value_bytes(a) != sqlite3_value_bytes(b))
+                        return needRebuild();
+                    if (sqlite3_value_type(a) == SQLITE_INTEGER ? sqlite3_value_int64(a) != sqlite3_value_int64(b)
+                                                                : std::memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b),
+                                                                              std::size_t(sqlite3_value_bytes(a))) != 0)
+                        return needRebuild();
+                }
+            }
+        }
+        return true;
+    }
 
     // The key columns of records (all, or a sample) must be the folds of
     // their fields; sampled records must also have their entry in every
@@ -1280,11 +1332,7 @@ struct KeyedFile::Impl {
         if (!wasOpen) ready();
         clearError();
     }
-    bool fullCheckQuiet() {
-        auto pages = queryInt("PRAGMA page_count");
-        if (!pages) return false;
-        return *pages <= kFullCheckPages ? fullCheck() : quickCheck();
-    }
+    bool fullCheckQuiet() { return damageCheck(); }
     void keepErrorAndClose() { closeDb(); }
 
     bool rebuild() {

@@ -141,32 +141,36 @@ Element& ScreenDef::lastField() {
     return elements_[std::size_t(fields_.back())];
 }
 
-ScreenDef& ScreenDef::paint(int row, int col, int rows, int cols, Color c, Paint mode) {
+namespace {
+Element element(Element::Kind kind, int row, int col, int rows, int cols, Color c = BENEATH, Color selected = REVERSE) {
     Element e;
-    e.kind = Element::Kind::Paint;
+    e.kind = kind;
     e.row = row;
     e.col = col;
     e.rows = rows;
     e.cols = cols;
     e.color = c;
-    e.mode = mode;
+    e.selected = selected;
+    return e;
+}
+}  // namespace
+
+ScreenDef& ScreenDef::paint(int row, int col, int rows, int cols, Color c, Paint mode) {
     if (mode != Paint::SeeThrough && c.value < 0) throw std::logic_error("a paint area needs an attribute");
+    Element e = element(Element::Kind::Paint, row, col, rows, cols, c);
+    e.mode = mode;
     add(std::move(e));
     return *this;
 }
 
 ScreenDef& ScreenDef::text(int row, int col, std::string_view utf8, Color c, char transparent) {
-    Element e;
-    e.kind = Element::Kind::Text;
-    e.row = row;
-    e.col = col;
-    e.color = c;
-    e.text = cp437::fromUtf8(utf8);
+    const std::string t = cp437::fromUtf8(utf8);
+    Element e = element(Element::Kind::Text, row, col, 1, int(t.size()), c);
+    e.text = t;
     if (transparent != 0) {
-        e.transparent.resize(e.text.size());
-        for (std::size_t i = 0; i < e.text.size(); ++i) e.transparent[i] = e.text[i] == transparent;
+        e.transparent.resize(t.size());
+        for (std::size_t i = 0; i < t.size(); ++i) e.transparent[i] = t[i] == transparent;
     }
-    e.cols = int(e.text.size());
     add(std::move(e));
     return *this;
 }
@@ -200,12 +204,8 @@ ScreenDef& ScreenDef::picture(int row, int col, const Rows& text, const Rows& at
                     std::size_t first = run.find_first_not_of(' ');
                     if (first != std::string_view::npos) {
                         std::size_t last = run.find_last_not_of(' ');
-                        Element t;
-                        t.kind = Element::Kind::Text;
-                        t.row = prow;
-                        t.col = pcol + int(first);
+                        Element t = element(Element::Kind::Text, prow, pcol + int(first), 1, int(last - first + 1));
                         t.text = std::string(run.substr(first, last - first + 1));
-                        t.cols = int(t.text.size());
                         add(std::move(t));
                     }
                 }
@@ -217,64 +217,43 @@ ScreenDef& ScreenDef::picture(int row, int col, const Rows& text, const Rows& at
 }
 
 ScreenDef& ScreenDef::string(int row, int col, int width, std::string_view name, Color c) {
-    Element e;
-    e.kind = Element::Kind::String;
-    e.row = row;
-    e.col = col;
-    e.cols = width;
-    e.color = c;
+    Element e = element(Element::Kind::String, row, col, 1, width, c);
     e.name = std::string(name);
     add(std::move(e));
     return *this;
 }
 
 ScreenDef& ScreenDef::display(int row, int col, std::string_view picture, std::string_view name, Color c) {
-    Element e;
-    e.kind = Element::Kind::Display;
-    e.row = row;
-    e.col = col;
-    e.picture = Picture::parse(picture);
-    e.cols = e.picture->width;
-    e.color = c;
+    const Picture pic = Picture::parse(picture);
+    Element e = element(Element::Kind::Display, row, col, 1, pic.width, c);
+    e.picture = pic;
     e.name = std::string(name);
     add(std::move(e));
     return *this;
 }
 
 ScreenDef& ScreenDef::placeholder(int row, int col) {
-    Element e;
-    e.kind = Element::Kind::Entry;
-    e.row = row;
-    e.col = col;
-    addField(std::move(e));
+    addField(element(Element::Kind::Entry, row, col, 1, 0));
     return *this;
 }
 
 ScreenDef& ScreenDef::entry(int row, int col, std::string_view picture, Var v, unsigned options, Color c,
                             Color selected) {
-    Element e;
-    e.kind = Element::Kind::Entry;
-    e.row = row;
-    e.col = col;
-    e.picture = Picture::parse(picture);
-    e.cols = e.picture->width;
+    const Picture pic = Picture::parse(picture);
     if (!v.bound()) throw std::logic_error("an entry field needs a variable");
-    if (v.isText() != (e.picture->kind == Picture::String))
+    if (v.isText() != (pic.kind == Picture::String))
         throw std::logic_error("an entry field's picture does not fit its variable");
+    Element e = element(Element::Kind::Entry, row, col, 1, pic.width, c, selected);
+    e.picture = pic;
     e.var = v;
     e.options = options;
-    e.color = c;
-    e.selected = selected;
     addField(std::move(e));
     return *this;
 }
 
 ScreenDef& ScreenDef::menu(int row, int col, Var v) {
-    Element e;
-    e.kind = Element::Kind::Menu;
-    e.row = row;
-    e.col = col;
     if (!v.isText()) throw std::logic_error("a menu's variable is a string");
+    Element e = element(Element::Kind::Menu, row, col, 1, 0);
     e.var = v;
     addField(std::move(e));
     openMenu_ = int(elements_.size()) - 1;
@@ -283,58 +262,34 @@ ScreenDef& ScreenDef::menu(int row, int col, Var v) {
 
 ScreenDef& ScreenDef::item(int row, int col, std::string_view utf8, Color c, Color selected) {
     if (openMenu_ < 0) throw std::logic_error("a menu item follows its menu");
-    Element e;
-    e.kind = Element::Kind::Item;
-    e.row = row;
-    e.col = col;
-    e.text = cp437::fromUtf8(utf8);
-    e.cols = int(e.text.size());
-    e.color = c;
-    e.selected = selected;
+    const std::string t = cp437::fromUtf8(utf8);
+    Element e = element(Element::Kind::Item, row, col, 1, int(t.size()), c, selected);
+    e.text = t;
     e.menu = openMenu_;
     add(std::move(e));
     return *this;
 }
 
 ScreenDef& ScreenDef::pause(int row, int col, std::string_view utf8Prompt, Color c) {
-    Element e;
-    e.kind = Element::Kind::Pause;
-    e.row = row;
-    e.col = col;
-    e.text = cp437::fromUtf8(utf8Prompt);
-    e.cols = int(e.text.size());
-    e.color = c;
+    const std::string t = cp437::fromUtf8(utf8Prompt);
+    Element e = element(Element::Kind::Pause, row, col, 1, int(t.size()), c);
+    e.text = t;
     addField(std::move(e));
     return *this;
 }
 
 ScreenDef& ScreenDef::pointBar(int row, int col, int height, int width, Color c, Color selected) {
     if (openGroup_ < 0) throw std::logic_error("a point bar stands in a repeat group");
-    Element e;
-    e.kind = Element::Kind::Bar;
-    e.row = row;
-    e.col = col;
-    e.rows = height;
-    e.cols = width;
-    e.color = c;
-    e.selected = selected;
-    addField(std::move(e));
+    addField(element(Element::Kind::Bar, row, col, height, width, c, selected));
     return *this;
 }
 
 ScreenDef& ScreenDef::textBox(int row, int col, int rows, int cols, Var v, unsigned options, Color c,
                               Color selected) {
     if (!v.isText() || v.width() < rows * cols) throw std::logic_error("a text box needs a string of rows x cols");
-    Element e;
-    e.kind = Element::Kind::TextBox;
-    e.row = row;
-    e.col = col;
-    e.rows = rows;
-    e.cols = cols;
+    Element e = element(Element::Kind::TextBox, row, col, rows, cols, c, selected);
     e.var = v;
     e.options = options;
-    e.color = c;
-    e.selected = selected;
     addField(std::move(e));
     return *this;
 }
@@ -621,7 +576,8 @@ bool Screen::storeShown(int n, bool forward) {
     } else if (e.picture) {
         std::optional<std::int64_t> v;
         if (e.picture->kind == Picture::Date) {
-            if (auto day = parseDate(s.shown)) v = std::int64_t(*day);
+            const bool digits = s.shown.find_first_of("0123456789") != std::string::npos;
+            if (auto day = parseDate(digits ? s.shown : std::string())) v = std::int64_t(*day);
         } else {
             v = parseNumber(*e.picture, s.shown);
         }

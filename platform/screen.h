@@ -379,6 +379,7 @@ private:
     bool storeShown(int n, bool forward);
     bool editable(int n) const;
     End leaveEntry(int n, End end);
+    bool entryKey(int n, KeyCode k, const std::string& atEntry, std::optional<End>& end, bool& restored);
     void computeLinks();
 
     // The field cycle and the editors (screen_accept.cpp, screen_edit.cpp).

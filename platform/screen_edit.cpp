@@ -2,6 +2,7 @@
 // bars, pause fields and the text box. Each ends forward, backward, or on
 // an armed key, which stores what the field shows and ends it at once.
 #include <algorithm>
+#include <optional>
 
 #include "platform/screen.h"
 
@@ -109,12 +110,53 @@ bool typeAt(std::string& b, int& p, int to, char c) {
 
 }  // namespace
 
+Screen::End Screen::leaveEntry(int n, End end) {
+    rt().display.hideCursor();
+    if (end == End::Backward) state_[std::size_t(n - 1)].shown = showValue(n);
+    drawField(n, false);
+    return end;
+}
+
+// The keys that end an entry or take back its edits, shared by string,
+// number and date entry: an armed key stores what the field shows, Enter
+// and Down complete it (when its value may be stored), Up backs out, Esc
+// takes back a change (`restored`) or backs out of an unchanged field.
+// Returns false for the keys it leaves to the editor.
+bool Screen::entryKey(int n, KeyCode k, const std::string& atEntry, std::optional<End>& end, bool& restored) {
+    std::string& shown = state_[std::size_t(n - 1)].shown;
+    restored = false;
+    if (alerted(k)) {
+        storeShown(n, false);
+        end = leaveEntry(n, End::Alert);
+        return true;
+    }
+    switch (k) {
+    case key::Enter:
+    case key::Down:
+        if (storeShown(n, true)) end = leaveEntry(n, End::Forward);
+        return true;
+    case key::Up:
+        end = leaveEntry(n, End::Backward);
+        return true;
+    case key::Esc:
+        if (shown == atEntry) {
+            end = leaveEntry(n, End::Backward);
+        } else {
+            shown = atEntry;
+            restored = true;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 // String and number entry. A number is edited as text from the left and
 // shown formatted again when it completes.
 Screen::End Screen::editEntry(int n) {
     const int ei = def_.fieldElement(n);
     const Element& e = def_.elements()[std::size_t(ei)];
-    FieldState& s = state_[std::size_t(n - 1)];
+    std::string& b = state_[std::size_t(n - 1)].shown;
     const bool number = e.picture->kind == Picture::Number;
     const bool upperCase = (e.options & opt::upper) != 0;
     const bool autoComplete = (e.options & opt::autoComplete) != 0;
@@ -123,78 +165,60 @@ Screen::End Screen::editEntry(int n) {
     const int row = absRow(ei, occurrenceOf(ei)), col = absCol(ei, occurrenceOf(ei));
     const int shownWidth = e.picture->width;
     if (number) {
-        std::string t = s.shown;
-        std::size_t first = t.find_first_not_of(' ');
-        t = first == std::string::npos || e.var.number(e.picture->decimals) == 0 ? std::string() : t.substr(first);
-        t.resize(std::size_t(shownWidth), ' ');
-        s.shown = t;
+        std::size_t first = b.find_first_not_of(' ');
+        b = first == std::string::npos || e.var.number(e.picture->decimals) == 0 ? std::string() : b.substr(first);
+        b.resize(std::size_t(shownWidth), ' ');
     }
-    if (upperCase) toUpper(s.shown);
-    const int width = int(s.shown.size());
-    const std::string atEntry = s.shown;
+    if (upperCase) toUpper(b);
+    const int width = int(b.size());
+    const std::string atEntry = b;
     int p = 0, offset = 0;
-    auto finish = [&](End end) {
-        d.hideCursor();
-        if (end == End::Backward) s.shown = showValue(n);
-        drawField(n, false);
-        return end;
-    };
-    auto complete = [&]() { return storeShown(n, true); };
     for (;;) {
         if (p < offset) offset = p;
         if (p >= offset + shownWidth) offset = p - shownWidth + 1;
-        std::string visible = s.shown.substr(std::size_t(offset), std::size_t(shownWidth));
+        std::string visible = b.substr(std::size_t(offset), std::size_t(shownWidth));
         visible.resize(std::size_t(shownWidth), ' ');
         d.show(row, col, visible, selectedOf(ei));
         d.setCursor(row, col + p - offset);
         const KeyCode k = readKey();
-        if (alerted(k)) {
-            storeShown(n, false);
-            return finish(End::Alert);
+        std::optional<End> end;
+        bool restored = false;
+        if (entryKey(n, k, atEntry, end, restored)) {
+            if (end) return *end;
+            if (restored) p = 0;
+            continue;
         }
         switch (k) {
-        case key::Enter:
-        case key::Down:
-            if (complete()) return finish(End::Forward);
-            continue;
-        case key::Up:
-            return finish(End::Backward);
-        case key::Esc:
-            if (s.shown == atEntry) return finish(End::Backward);
-            s.shown = atEntry;
-            p = 0;
-            continue;
         case key::Home:
             p = 0;
             continue;
         case key::End: {
-            std::size_t last = s.shown.find_last_not_of(' ');
+            std::size_t last = b.find_last_not_of(' ');
             p = last == std::string::npos ? 0 : std::min(int(last) + 1, width - 1);
             continue;
         }
         case key::Tab:
-            if ((p / 8 + 1) * 8 < width) {
+            if ((p / 8 + 1) * 8 < width)
                 p = (p / 8 + 1) * 8;
-            } else if (autoComplete) {
-                if (complete()) return finish(End::Forward);
-            } else {
+            else if (autoComplete && storeShown(n, true))
+                return leaveEntry(n, End::Forward);
+            else
                 p = width - 1;
-            }
             continue;
         default:
             break;
         }
-        if (editSpan(s.shown, p, 0, width, k, upperCase)) continue;
+        if (editSpan(b, p, 0, width, k, upperCase)) continue;
         const bool allowed =
             printable(k) && (!number || (k >= '0' && k <= '9') || k == '-' || k == ',' || k == ' ' ||
                              (k == '.' && e.picture->decimals > 0));
-        if (!allowed || !typeAt(s.shown, p, width, upperCase ? upper(char(k)) : char(k))) {
+        if (!allowed || !typeAt(b, p, width, upperCase ? upper(char(k)) : char(k))) {
             rt().beep();
             continue;
         }
         if (p >= width) {
             p = width - 1;
-            if (autoComplete && complete()) return finish(End::Forward);
+            if (autoComplete && storeShown(n, true)) return leaveEntry(n, End::Forward);
         }
     }
 }
@@ -206,12 +230,11 @@ Screen::End Screen::editDate(int n) {
     static constexpr int kPlaces[6] = {0, 1, 3, 4, 6, 7};
     const int ei = def_.fieldElement(n);
     const Element& e = def_.elements()[std::size_t(ei)];
-    FieldState& s = state_[std::size_t(n - 1)];
+    std::string& b = state_[std::size_t(n - 1)].shown;
     const bool autoComplete = (e.options & opt::autoComplete) != 0;
     TypingMode mode(e.options);
     Display& d = rt().display;
     const int row = absRow(ei, occurrenceOf(ei)), col = absCol(ei, occurrenceOf(ei));
-    std::string b = s.shown;
     b.resize(8, ' ');
     b[2] = b[5] = '/';
     const std::string atEntry = b;
@@ -221,41 +244,18 @@ Screen::End Screen::editDate(int n) {
         at(5) = ' ';
     };
     int c = 0;
-    auto finish = [&](End end) {
-        d.hideCursor();
-        if (end == End::Backward) s.shown = showValue(n);
-        drawField(n, false);
-        return end;
-    };
-    auto complete = [&]() {
-        bool blank = true;
-        for (int i = 0; i < 6; ++i) blank = blank && at(i) == ' ';
-        s.shown = blank ? std::string(8, ' ') : b;
-        if (storeShown(n, true)) return true;
-        s.shown = b;
-        return false;
-    };
     for (;;) {
         d.show(row, col, b, selectedOf(ei));
         d.setCursor(row, col + kPlaces[c]);
         const KeyCode k = readKey();
-        if (alerted(k)) {
-            s.shown = b;
-            storeShown(n, false);
-            return finish(End::Alert);
+        std::optional<End> end;
+        bool restored = false;
+        if (entryKey(n, k, atEntry, end, restored)) {
+            if (end) return *end;
+            if (restored) c = 0;
+            continue;
         }
         switch (k) {
-        case key::Enter:
-        case key::Down:
-            if (complete()) return finish(End::Forward);
-            break;
-        case key::Up:
-            return finish(End::Backward);
-        case key::Esc:
-            if (b == atEntry) return finish(End::Backward);
-            b = atEntry;
-            c = 0;
-            break;
         case key::Left:
             c = std::max(0, c - 1);
             break;
@@ -270,13 +270,12 @@ Screen::End Screen::editDate(int n) {
             while (c > 0 && at(c - 1) == ' ' && at(c) == ' ') --c;
             break;
         case key::Tab:
-            if (c < 4) {
+            if (c < 4)
                 c = (c / 2 + 1) * 2;
-            } else if (autoComplete) {
-                if (complete()) return finish(End::Forward);
-            } else {
+            else if (autoComplete && storeShown(n, true))
+                return leaveEntry(n, End::Forward);
+            else
                 c = 5;
-            }
             break;
         case key::ShiftTab:
             c = c % 2 == 1 ? c - 1 : std::max(0, c - 2);
@@ -307,23 +306,17 @@ Screen::End Screen::editDate(int n) {
             }
             break;
         default:
-            if (!((k >= '0' && k <= '9') || k == ' ')) {
+            if (!((k >= '0' && k <= '9') || k == ' ') || (insertMode() && at(5) != ' ')) {
                 rt().beep();
                 break;
             }
-            if (insertMode()) {
-                if (at(5) != ' ') {
-                    rt().beep();
-                    break;
-                }
+            if (insertMode())
                 for (int i = 5; i > c; --i) at(i) = at(i - 1);
-            }
             at(c) = char(k);
-            if (c < 5) {
+            if (c < 5)
                 ++c;
-            } else if (autoComplete && complete()) {
-                return finish(End::Forward);
-            }
+            else if (autoComplete && storeShown(n, true))
+                return leaveEntry(n, End::Forward);
             break;
         }
     }

@@ -11,7 +11,7 @@ namespace dk {
 namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
-long daysFromCivil(long y, unsigned m, unsigned d) {
+constexpr long daysFromCivil(long y, unsigned m, unsigned d) {
     y -= m <= 2;
     const long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = unsigned(y - era * 400);
@@ -33,7 +33,7 @@ Mdy civilFromDays(long z) {
     return Mdy{int(m), int(d), int(y + (m <= 2))};
 }
 
-const long kEpoch = daysFromCivil(1800, 12, 28);
+constexpr long kEpoch = daysFromCivil(1800, 12, 28);
 
 bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -56,8 +56,8 @@ std::optional<Day> dayNumber(int month, int day, int year) {
 }
 
 std::optional<Mdy> calendarDate(Day d) {
-    static const Day first = daysFromCivil(kFirstYear, 1, 1) - kEpoch;
-    static const Day last = daysFromCivil(kLastYear, 12, 31) - kEpoch;
+    constexpr Day first = daysFromCivil(kFirstYear, 1, 1) - kEpoch;
+    constexpr Day last = daysFromCivil(kLastYear, 12, 31) - kEpoch;
     if (d < first || d > last) return std::nullopt;
     return civilFromDays(d + kEpoch);
 }

@@ -20,18 +20,26 @@
 // mismatch the message gives, for each wrong row, both text rows and both
 // attribute rows (the shown attributes written with the same legend, '?'
 // for one it lacks), then the first wrong cells in hexadecimal.
+//
+// golden::Fixture runs the run time on the headless backend and keeps the
+// display as it was at every key read, so that a test can compare each
+// screen the user saw.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/headless.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
 
 namespace dk::golden {
 
@@ -131,5 +139,31 @@ inline ::testing::AssertionResult matches(const Cells& shown, const Screen& g, c
     if (wrongCells == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << wrongCells << " cells differ\n" << out.str();
 }
+
+// A case of a table of test cases prints as its name (bring it in with
+// `using golden::PrintTo;` where the cases are declared).
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A fresh run time on the headless backend; `shots` holds the display at
+// every key read (a test may replace backend.onRead).
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt().attach(&backend);
+        rt().reset();
+        resetScreens();
+        backend.onRead = [this](int) { shots.push_back(backend.screen()); };
+    }
+    void TearDown() override { rt().attach(nullptr); }
+    void queue(const std::vector<KeyCode>& keys) {
+        for (KeyCode k : keys) backend.key(k);
+    }
+    HeadlessBackend backend;
+    std::vector<Cells> shots;
+};
 
 }  // namespace dk::golden

@@ -2,12 +2,13 @@
 // screen and reads keys; used by the terminal tests (a pseudo-terminal,
 // tmux) and handy to try a terminal by hand.
 //
-//   termprobe [count]
+//   termprobe [count [text]]
 //
 // Shows the screen and rings the bell once it is on the terminal. Then, for
 // each of count keys (1 if not given), it reads the key, changes the one
-// cell at row 12, column 40, and rings again. At the end it gives the
-// terminal back and prints the codes of the keys it read.
+// cell at row 12, column 40, and rings again. With a text, it then sends
+// the text and a line end to the printer. At the end it gives the terminal
+// back and prints the codes of the keys it read, and what the printer said.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,10 +56,16 @@ int main(int argc, char** argv) {
         terminal->present(cells, 0, 0);
         terminal->beep();
     }
+    std::string printer;
+    if (argc > 2) {
+        std::string reason;
+        printer = terminal->print(std::string(argv[2]) + "\r\n", reason) ? "printed" : "printer: " + reason;
+    }
     terminal.reset();  // the terminal is itself again before we print
 
     std::printf("termprobe: keys");
     for (dk::KeyCode k : keys) std::printf(" %04X", unsigned(k));
     std::printf("\n");
+    if (!printer.empty()) std::printf("termprobe: %s\n", printer.c_str());
     return 0;
 }

@@ -1,6 +1,6 @@
 // End-to-end tests in tmux: a program runs in a detached tmux session of
-// 80 x 25 on a server of its own (a socket name no other test uses), in a
-// fresh temporary directory as its working directory. The test sends keys,
+// 80 x 25 on a server of its own (a socket name no other test uses), with
+// a fresh temporary directory as its working directory. The test sends keys,
 // reads the screen with capture-pane and waits for text to appear.
 //
 //     DOMUSTAK_NEED_TMUX();
@@ -46,14 +46,20 @@ extern char** environ;
 namespace dk::e2e {
 
 // Runs a command (no shell) and gives its exit status; its standard output
-// goes to *out when given.
+// goes to *out when given, else to /dev/null (a tmux server started by the
+// command must not hold our pipe open).
 inline int run(const std::vector<std::string>& args, std::string* out = nullptr) {
     int pipeFds[2] = {-1, -1};
-    if (pipe(pipeFds) != 0) return -1;
+    if (out && pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    if (out) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -66,16 +72,16 @@ inline int run(const std::vector<std::string>& args, std::string* out = nullptr)
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (rc != 0) {
+    if (out) {
+        ::close(pipeFds[1]);
+        if (rc == 0) {
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) out->append(buf, std::size_t(n));
+        }
         ::close(pipeFds[0]);
-        return -1;
     }
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
-        if (out) out->append(buf, std::size_t(n));
-    ::close(pipeFds[0]);
+    if (rc != 0) return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
@@ -104,14 +110,17 @@ public:
     explicit TmuxSession(const std::string& command, int cols = 80, int rows = 25) {
         static std::atomic<int> counter{0};
         socket_ = "domustak-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        std::string dirTemplate = (std::filesystem::temp_directory_path() / "domustak-e2e-XXXXXX").string();
-        if (!mkdtemp(dirTemplate.data())) throw std::runtime_error("cannot make a temporary directory");
-        dir_ = dirTemplate;
-        std::string config = dir_ + "/tmux.conf";
-        if (FILE* f = std::fopen(config.c_str(), "w")) {
-            // No status line (the pane is the whole 80 x 25), the pane stays
-            // after its program ends, and modified keys are passed on to
-            // programs that ask for them.
+        std::string rootTemplate = (std::filesystem::temp_directory_path() / "domustak-e2e-XXXXXX").string();
+        if (!mkdtemp(rootTemplate.data())) throw std::runtime_error("cannot make a temporary directory");
+        root_ = rootTemplate;
+        dir_ = root_ + "/work";
+        config_ = root_ + "/tmux.conf";
+        status_ = root_ + "/status";
+        std::filesystem::create_directory(dir_);
+        if (FILE* f = std::fopen(config_.c_str(), "w")) {
+            // No status line (the pane is the whole cols x rows), the pane
+            // stays after its program ends, and modified keys are passed on
+            // to programs that ask for them.
             std::fputs("set -g status off\n"
                        "set -g remain-on-exit on\n"
                        "set -g extended-keys on\n"
@@ -120,16 +129,18 @@ public:
                        f);
             std::fclose(f);
         }
-        config_ = config;
+        // The shell around the command notes its exit status (tmux's own
+        // pane_dead_status is not always filled in).
+        std::string wrapped = command + "\necho $? > " + shellQuote(status_);
         int rc = tmux({"new-session", "-d", "-s", "e2e", "-x", std::to_string(cols), "-y", std::to_string(rows), "-c",
-                       dir_, command});
+                       dir_, wrapped});
         if (rc != 0) throw std::runtime_error("tmux could not start the session");
     }
 
     ~TmuxSession() {
         tmux({"kill-server"});
         std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        std::filesystem::remove_all(root_, ec);
     }
 
     TmuxSession(const TmuxSession&) = delete;
@@ -147,18 +158,24 @@ public:
     // Text typed as it stands (UTF-8).
     void sendText(std::string_view text) { tmux({"send-keys", "-t", "e2e", "-l", std::string(text)}); }
 
-    // The screen as text, one line a row (UTF-8); with escapes, the colours
-    // and attributes as SGR sequences too.
-    std::string capture(bool escapes = false) {
+    // What capture() reads: the screen as text, one line a row (UTF-8); the
+    // screen with its colours and attributes as SGR sequences; or the
+    // scrolled-off history and the screen (what a program printed after it
+    // left the full screen: when a pane dies, tmux scrolls its screen into
+    // the history).
+    enum class Capture { Screen, ScreenWithColours, All };
+
+    std::string capture(Capture what = Capture::Screen) {
         std::string out;
         std::vector<std::string> args = {"capture-pane", "-p", "-t", "e2e"};
-        if (escapes) args.push_back("-e");
+        if (what == Capture::ScreenWithColours) args.push_back("-e");
+        if (what == Capture::All) args.insert(args.end(), {"-S", "-"});
         tmux(args, &out);
         return out;
     }
-    std::vector<std::string> lines() {
+    std::vector<std::string> lines(Capture what = Capture::Screen) {
         std::vector<std::string> rows;
-        std::string all = capture();
+        std::string all = capture(what);
         std::size_t start = 0, nl;
         while ((nl = all.find('\n', start)) != std::string::npos) {
             rows.push_back(all.substr(start, nl - start));
@@ -168,19 +185,26 @@ public:
         return rows;
     }
 
-    // Waits until the screen shows the text, for a few seconds at most.
-    bool waitForText(std::string_view text, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-        return waitFor([&] { return capture().find(text) != std::string::npos; }, deadline);
+    // Waits until the text shows, for a few seconds at most.
+    bool waitForText(std::string_view text, Capture what = Capture::Screen,
+                     std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+        return waitFor([&] { return capture(what).find(text) != std::string::npos; }, deadline);
     }
-    // Waits until the program in the pane has ended.
+    // Waits until the program in the pane has ended and its status is known.
+    // What it wrote last may reach the screen a moment later: wait for that
+    // text too.
     bool waitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-        return waitFor([&] { return format("#{pane_dead}") == "1"; }, deadline);
+        return waitFor([&] { return exitStatus().has_value() && format("#{pane_dead}") == "1"; }, deadline);
     }
-    // The ended program's exit status.
-    std::optional<int> exitStatus() {
-        std::string s = format("#{pane_dead_status}");
-        if (s.empty()) return std::nullopt;
-        return std::stoi(s);
+    // The ended program's exit status (128 + n when signal n ended it).
+    std::optional<int> exitStatus() const {
+        FILE* f = std::fopen(status_.c_str(), "r");
+        if (!f) return std::nullopt;
+        int status = 0;
+        bool got = std::fscanf(f, "%d", &status) == 1;
+        std::fclose(f);
+        if (!got) return std::nullopt;
+        return status;
     }
     // Whether the pane's terminal is on its alternate screen.
     bool alternateScreen() { return format("#{alternate_on}") == "1"; }
@@ -210,7 +234,7 @@ private:
         return done();
     }
 
-    std::string socket_, dir_, config_;
+    std::string socket_, root_, dir_, config_, status_;
 };
 
 }  // namespace dk::e2e

@@ -25,12 +25,7 @@ namespace {
 
 using Keys = std::vector<KeyCode>;
 
-// A case of a table prints as its name.
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using golden::PrintTo;
 
 // ---- The screens as they must appear ----------------------------------------------
 // Text and attribute rows as the menus are drawn on paper. Where a row
@@ -223,23 +218,17 @@ const golden::Screen kPitch{
 // Everything around the box is the caller's screen in 74; row 12's item
 // is highlighted (g).
 
-class MenusTest : public ::testing::Test {
+class MenusTest : public golden::Fixture {
 protected:
     void SetUp() override {
-        rt().attach(&hb);
-        rt().reset();
-        resetScreens();
+        golden::Fixture::SetUp();
         resetGlobals();
         registerProcedures();
-        hb.setToday(*dayNumber(3, 7, 1993));
-        hb.onRead = [this](int) { shots.push_back(hb.screen()); };
+        backend.setToday(*dayNumber(3, 7, 1993));
     }
     void TearDown() override {
-        registerProcedures();
-        rt().attach(nullptr);
-    }
-    void queue(const Keys& keys) {
-        for (KeyCode k : keys) hb.key(k);
+        registerProcedures();  // the stand-ins go
+        golden::Fixture::TearDown();
     }
     // Replaces a procedure by one that notes its call and returns.
     void record(std::string_view name) {
@@ -253,8 +242,6 @@ protected:
             rt().ask();
         });
     }
-    HeadlessBackend hb;
-    std::vector<Cells> shots;  // the display at every key read
     std::vector<std::string> calls;
 };
 
@@ -274,7 +261,7 @@ TEST_P(MenuScreens, AreDrawnOverTheirCaller) {
     const GoldenCase& c = GetParam();
     queue(c.keys);
     call("START");
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.keysLeft(), 0u);
     ASSERT_GT(int(shots.size()), c.shot);
     const Cells* beneath = c.callerShot < 0 ? nullptr : &shots[std::size_t(c.callerShot)];
     EXPECT_TRUE(golden::matches(shots[std::size_t(c.shot)], *c.expected, beneath));
@@ -303,7 +290,7 @@ TEST_F(MenusTest, RptAllMenuShowsTheListThroughItsBox) {
                                                              "oooooooooooooooo"));
     Screen list(ScreenDef(25, 80, 1, 1, 0x4F).picture(1, 1, text, attrs, {{'l', 0x70}, {'o', 0x4F}}));
     const Cells beneath = rt().display.save();
-    hb.keys({key::Esc});
+    backend.keys({key::Esc});
     call("RPTALLMENU");
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_TRUE(golden::matches(shots[0], kPitch, &beneath));
@@ -329,9 +316,9 @@ TEST_P(MenuItems, CallTheirProcedures) {
                              "PRTALLCOND", "RPTALL", "RPTALLCOND"})
         if (std::string(name) != c.menu) record(name);
     queue(c.keys);
-    hb.key(key::Esc);
+    backend.key(key::Esc);
     call(c.menu);
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.keysLeft(), 0u);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], c.calls);
 }
@@ -376,14 +363,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MenusTest, AfterACallTheHighlightIsOnTheItemChosen) {
     waitsForAKey("OWNERS");
-    hb.keys({key::Down, key::Down, key::Down, key::Enter, key::Esc, key::Esc});
+    backend.keys({key::Down, key::Down, key::Down, key::Enter, key::Esc, key::Esc});
     call("START");
     ASSERT_EQ(calls, std::vector<std::string>{"OWNERS"});
     ASSERT_EQ(shots.size(), 6u);
     EXPECT_FALSE(shots[4] == shots[3]);  // the stand-in's screen
     EXPECT_TRUE(shots[5] == shots[3]);   // the menu again, "Owner File" highlighted
     EXPECT_EQ(shots[5][std::size_t(14 * 80 + 21)].attr, 0x1F);
-    EXPECT_EQ(hb.keysLeft(), 0u);  // the stand-in's Esc did not end the program: START's did
+    EXPECT_EQ(backend.keysLeft(), 0u);  // the stand-in's Esc did not end the program: START's did
 }
 
 struct LeaveCase {
@@ -399,10 +386,10 @@ class LeavingASubMenu : public MenusTest, public ::testing::WithParamInterface<L
 TEST_P(LeavingASubMenu, ReturnsOneLevelOnly) {
     const LeaveCase& c = GetParam();
     queue(c.keys);
-    hb.key(c.leave);
-    for (int i = 0; i < c.escapes; ++i) hb.key(key::Esc);
+    backend.key(c.leave);
+    for (int i = 0; i < c.escapes; ++i) backend.key(key::Esc);
     call("START");
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.keysLeft(), 0u);
     const std::size_t back = c.keys.size() + 1;  // the read after leaving
     ASSERT_EQ(shots.size(), back + std::size_t(c.escapes));
     EXPECT_TRUE(shots[back] == shots[std::size_t(c.callerShot)]);
@@ -421,21 +408,21 @@ TEST_F(MenusTest, StartEndsOnEscOrCtrlEscWithoutCallingAnything) {
     for (KeyCode k : {key::Esc, key::CtrlEsc}) {
         calls.clear();
         record("INVENTORY");
-        hb.key(k);
+        backend.key(k);
         call("START");
         EXPECT_TRUE(calls.empty());
-        EXPECT_EQ(hb.keysLeft(), 0u);
+        EXPECT_EQ(backend.keysLeft(), 0u);
     }
 }
 
 TEST_F(MenusTest, DateChangesOnTheNextPassNotWhileWaiting) {
     record("CATEGORIES");
     const Day today = *dayNumber(3, 7, 1993);
-    hb.onRead = [&](int n) {
-        shots.push_back(hb.screen());
-        if (n == 0) hb.setToday(today + 1);  // midnight passes while the menu waits
+    backend.onRead = [&](int n) {
+        shots.push_back(backend.screen());
+        if (n == 0) backend.setToday(today + 1);  // midnight passes while the menu waits
     };
-    hb.keys({key::Down, key::Enter, key::Esc});
+    backend.keys({key::Down, key::Enter, key::Esc});
     call("START");
     ASSERT_EQ(shots.size(), 3u);
     auto date = [](const Cells& s) {
@@ -458,12 +445,12 @@ TEST_F(MenusTest, F1OnAPitchMenuCallsTheListingHelpAndComesBack) {
         record("PRTALLCOND");
         record("RPTALLCOND");
         ACTIONCODE = 4;
-        hb.keys({key::Down, key::F1, key::Enter, key::Esc});
+        backend.keys({key::Down, key::F1, key::Enter, key::Esc});
         call(menu);
         const std::string condensed = std::string(menu) == "PRTALLMENU" ? "PRTALLCOND" : "RPTALLCOND";
         EXPECT_EQ(calls, (std::vector<std::string>{"LISTINGHELP", condensed})) << menu;
         EXPECT_EQ(ACTIONCODE, 4) << menu;
-        EXPECT_EQ(hb.keysLeft(), 0u);
+        EXPECT_EQ(backend.keysLeft(), 0u);
     }
 }
 
@@ -471,20 +458,20 @@ TEST_F(MenusTest, F1IsNotArmedOnTheOtherMenus) {
     registerProcedure("LISTINGHELP", [this] { calls.push_back("LISTINGHELP"); });
     for (const char* menu : {"START", "INVENTORY", "PRINTMENU"}) {
         calls.clear();
-        const int beeps = hb.beeps();
-        hb.keys({key::F1, key::Esc});
+        const int beeps = backend.beeps();
+        backend.keys({key::F1, key::Esc});
         call(menu);
         EXPECT_TRUE(calls.empty()) << menu;
-        EXPECT_EQ(hb.beeps(), beeps + 1) << menu;  // the menu does not take F1
+        EXPECT_EQ(backend.beeps(), beeps + 1) << menu;  // the menu does not take F1
     }
 }
 
 TEST_F(MenusTest, ItemsNotYetBuiltBeep) {
     if (procedureExists("WORKSHEET")) GTEST_SKIP() << "WORKSHEET exists now";
-    hb.keys({key::End, key::Enter, key::Esc});
+    backend.keys({key::End, key::Enter, key::Esc});
     call("PRINTMENU");
-    EXPECT_EQ(hb.beeps(), 1);
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.beeps(), 1);
+    EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
 TEST_F(MenusTest, TheProgramStartsOnTheMainMenuAndEndsWithEsc) {
@@ -492,7 +479,7 @@ TEST_F(MenusTest, TheProgramStartsOnTheMainMenuAndEndsWithEsc) {
     std::filesystem::create_directories(dir);
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    hb.keys({key::Up, key::Enter, key::Esc, key::Esc});
+    backend.keys({key::Up, key::Enter, key::Esc, key::Esc});
     EXPECT_NO_THROW(DOMUSTAK());
     std::filesystem::current_path(cwd);
     std::filesystem::remove_all(dir);

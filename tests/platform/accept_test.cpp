@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "platform/headless.h"
 #include "platform/screen.h"
 #include "platform/values.h"
@@ -15,27 +16,14 @@ namespace {
 
 using Keys = std::vector<KeyCode>;
 
-// A case of a table prints as its name.
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using golden::PrintTo;
 
-class AcceptTest : public ::testing::Test {
+class AcceptTest : public golden::Fixture {
 protected:
-    void SetUp() override {
-        rt().attach(&hb);
-        rt().reset();
-        resetScreens();
-    }
-    void TearDown() override { rt().attach(nullptr); }
-    void queue(const Keys& keys) {
-        for (KeyCode k : keys) hb.key(k);
-    }
     // The characters of a display row from col, count cells.
-    std::string cellsAt(int row, int col, int count) const { return rt().display.rowText(row).substr(std::size_t(col - 1), std::size_t(count)); }
-    HeadlessBackend hb;
+    std::string cellsAt(int row, int col, int count) const {
+        return rt().display.rowText(row).substr(std::size_t(col - 1), std::size_t(count));
+    }
 };
 
 Day day(int m, int d, int y) { return *dayNumber(m, d, y); }
@@ -71,7 +59,7 @@ TEST_P(FourFields, BacksOutToTheNearestEnteredField) {
         EXPECT_EQ(KEYCODE(), s.key) << "step " << i + 1;
         EXPECT_EQ(scr.FIELDINDEX(), s.next) << "step " << i + 1;
     }
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,8 +110,8 @@ TEST_P(EntryEnds, AsItsKeysSay) {
     EXPECT_EQ(scr.FIELD(), c.field);
     EXPECT_EQ(KEYCODE(), c.key);
     EXPECT_EQ(v.clip(), c.value);
-    EXPECT_EQ(hb.beeps(), c.beeps);
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.beeps(), c.beeps);
+    EXPECT_EQ(backend.keysLeft(), 0u);
     // The field shows its value, no longer selected.
     EXPECT_EQ(cellsAt(2, 2, 10), v.str());
     EXPECT_EQ(rt().display.at(2, 2).attr, 0x70);
@@ -154,7 +142,7 @@ TEST_F(AcceptTest, EscapeTargetTakesTheBackOut) {
                    .placeholder(3, 1)
                    .entry(4, 1, "@S5", b)
                    .escape(CURRENT - 1));
-    hb.keys({key::Enter, key::Esc});
+    backend.keys({key::Enter, key::Esc});
     scr.ACCEPT();
     scr.ACCEPT();
     scr.ACCEPT();
@@ -205,7 +193,7 @@ TEST_F(AcceptTest, AlertArmsSixteenKeysOrRangesAtMost) {
 TEST_F(AcceptTest, KeycodeStaysAfterACalledScreenCloses) {
     Screen caller(ScreenDef(5, 20, 1, 1, 0x1F).placeholder(1, 1).pause(2, 1));
     rt().display.show(1, 1, "caller");
-    hb.keys({key::Enter, key::Esc});
+    backend.keys({key::Enter, key::Esc});
     caller.ACCEPT();
     caller.ACCEPT();
     ASSERT_EQ(caller.FIELD(), 2);
@@ -257,7 +245,7 @@ TEST_P(PointBar, MovesOverItsRowsAndCompletes) {
     rt().lastKey = key::F(3);
     queue(c.keys);
     std::vector<int> barRows;
-    hb.onRead = [&](int) {
+    backend.onRead = [&](int) {
         for (int r = 2; r <= 13; ++r)
             if (rt().display.at(r, 1).attr == 0x07) barRows.push_back(r - 1);
     };
@@ -269,8 +257,8 @@ TEST_P(PointBar, MovesOverItsRowsAndCompletes) {
     if (c.field == 2) {
         EXPECT_EQ(row, c.index);
     }
-    EXPECT_EQ(hb.beeps(), c.beeps);
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.beeps(), c.beeps);
+    EXPECT_EQ(backend.keysLeft(), 0u);
     for (int r : barRows) EXPECT_LE(r, c.filled) << "the bar stood on a blank row";
     EXPECT_EQ(barRows.size(), c.keys.size());  // one bar, in reverse of 70, at each key
     for (int r = 2; r <= 13; ++r) EXPECT_EQ(rt().display.at(r, 1).attr, 0x70) << "the bar is gone afterwards";
@@ -344,8 +332,8 @@ TEST_P(Menu, MovesChoosesAndBacksOut) {
     EXPECT_EQ(scr.FIELD(), c.field);
     EXPECT_EQ(scr.CHOICE(), c.choice);
     EXPECT_EQ(KEYCODE(), c.key);
-    EXPECT_EQ(hb.beeps(), c.beeps);
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.beeps(), c.beeps);
+    EXPECT_EQ(backend.keysLeft(), 0u);
     if (c.choice > 0) {
         EXPECT_EQ(choice, Str<12>(texts[c.choice - 1]));  // the menu's variable takes the text
     }
@@ -382,9 +370,9 @@ TEST_F(AcceptTest, MenuComesBackOnTheChosenItem) {
                    .item(2, 3, " One ", 0x1F, 0x71)
                    .item(3, 3, " Two ", 0x1F, 0x71)
                    .item(4, 3, " Three ", 0x1F, 0x71));
-    hb.keys({key::Down, key::Down, key::Enter, key::Enter});
+    backend.keys({key::Down, key::Down, key::Enter, key::Enter});
     std::vector<std::uint8_t> threeAttr;
-    hb.onRead = [&](int) { threeAttr.push_back(rt().display.at(4, 3).attr); };
+    backend.onRead = [&](int) { threeAttr.push_back(rt().display.at(4, 3).attr); };
     scr.ACCEPT();
     scr.ACCEPT();
     EXPECT_EQ(scr.CHOICE(), 3);
@@ -405,7 +393,7 @@ TEST_F(AcceptTest, ArmedKeyOnAMenuKeepsTheHighlightInItsVariable) {
                    .item(2, 3, " One ")
                    .item(3, 3, " Two "));
     ALERT(key::F10);
-    hb.keys({key::Down, key::F10});
+    backend.keys({key::Down, key::F10});
     scr.ACCEPT();
     scr.ACCEPT();
     EXPECT_EQ(KEYCODE(), key::F10);
@@ -448,7 +436,7 @@ struct AllKinds {
 TEST_F(AcceptTest, PassCompletesEveryKindWithoutAKey) {
     AllKinds k;
     Screen scr(k.def(0, 0, 0, 0));
-    hb.keys({'z'});
+    backend.keys({'z'});
     scr.SELECT(2);
     scr.SELECT();
     for (int n = 2; n <= 9; ++n) {
@@ -460,7 +448,7 @@ TEST_F(AcceptTest, PassCompletesEveryKindWithoutAKey) {
             EXPECT_EQ(scr.CHOICE(), 2);
         }
     }
-    EXPECT_EQ(hb.keysRead(), 0);
+    EXPECT_EQ(backend.keysRead(), 0);
     EXPECT_EQ(k.name.clip(), "ABC");  // completed: upper case, left-justified
     EXPECT_EQ(k.date, day(3, 7, 1993));
     EXPECT_EQ(k.cost.cents, 12345);
@@ -500,15 +488,15 @@ TEST_P(PassStops, AtABlankRequiredField) {
         EXPECT_EQ(scr.FIELD(), n);
         EXPECT_EQ(KEYCODE(), 0);
     }
-    EXPECT_EQ(hb.keysRead(), 0);
+    EXPECT_EQ(backend.keysRead(), 0);
     scr.ACCEPT();  // stops, and the field is accepted with keys
     EXPECT_EQ(scr.FIELD(), c.field);
     EXPECT_FALSE(scr.passing());
-    EXPECT_EQ(hb.keysRead(), int(c.keys.size()));
+    EXPECT_EQ(backend.keysRead(), int(c.keys.size()));
     scr.ACCEPT();  // the pass is over: the next field waits too
     EXPECT_EQ(scr.FIELD(), c.field + 1);
     EXPECT_EQ(KEYCODE(), key::Enter);
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pass, PassStops,
@@ -521,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(Pass, PassStops,
 TEST_F(AcceptTest, SelectingTheFieldJustReturnedEndsThePass) {
     AllKinds k;
     Screen scr(k.def(0, 0, 0, 0));
-    hb.keys({key::Enter});
+    backend.keys({key::Enter});
     scr.SELECT(2);
     scr.SELECT();
     scr.ACCEPT();
@@ -530,7 +518,7 @@ TEST_F(AcceptTest, SelectingTheFieldJustReturnedEndsThePass) {
     EXPECT_TRUE(scr.passing());
     scr.ACCEPT();
     EXPECT_EQ(scr.FIELD(), 3);
-    EXPECT_EQ(hb.keysRead(), 0);
+    EXPECT_EQ(backend.keysRead(), 0);
     scr.SELECT(CURRENT);
     EXPECT_FALSE(scr.passing());
     scr.ACCEPT();
@@ -550,7 +538,7 @@ TEST_F(AcceptTest, F10StoresTheFieldAndThePassCompletesTheForm) {
                    .placeholder(4, 1)
                    .pause(5, 1));
     ALERT(key::F10);
-    hb.keys({'l', 'a', 'm', 'p', key::F10});
+    backend.keys({'l', 'a', 'm', 'p', key::F10});
     scr.ACCEPT();
     scr.ACCEPT();
     ASSERT_EQ(KEYCODE(), key::F10);
@@ -566,7 +554,7 @@ TEST_F(AcceptTest, F10StoresTheFieldAndThePassCompletesTheForm) {
         EXPECT_EQ(KEYCODE(), 0);
     }
     EXPECT_EQ(fields, (std::vector<int>{2, 3, 4}));
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
 // ---- String editing ----------------------------------------------------------------------
@@ -590,13 +578,13 @@ TEST_P(StringEditing, KeysEditTheValue) {
     Screen scr(ScreenDef(3, 20, 1, 1, 0x1F).placeholder(1, 1).entry(2, 1, "@S10", v, c.options));
     setInsertMode(c.insert);
     queue(c.keys);
-    if (!c.completes) hb.key(key::Enter);
+    if (!c.completes) backend.key(key::Enter);
     scr.ACCEPT();
     scr.ACCEPT();
     EXPECT_EQ(scr.FIELD(), 2);
     EXPECT_EQ(v.clip(), c.value);
-    EXPECT_EQ(hb.beeps(), c.beeps);
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.beeps(), c.beeps);
+    EXPECT_EQ(backend.keysLeft(), 0u);
     // A forced mode is put back; otherwise Ins toggled the mode for good.
     const bool forced = (c.options & (opt::insert | opt::overwrite)) != 0;
     const bool toggled = std::count(c.keys.begin(), c.keys.end(), key::Ins) % 2 == 1;
@@ -640,13 +628,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AcceptTest, WideStringScrollsInItsField) {
     Str<30> v;
     Screen scr(ScreenDef(3, 20, 1, 1, 0x1F).placeholder(1, 1).entry(2, 3, "@S10", v));
-    hb.type("ABCDEFGHIJKLMNO");
-    hb.keys({key::Home, key::Enter});
+    backend.type("ABCDEFGHIJKLMNO");
+    backend.keys({key::Home, key::Enter});
     std::vector<std::string> shown;
     std::vector<int> cursor;
-    hb.onRead = [&](int) {
+    backend.onRead = [&](int) {
         shown.push_back(cellsAt(2, 3, 10));
-        cursor.push_back(hb.cursorCol());
+        cursor.push_back(backend.cursorCol());
     };
     scr.ACCEPT();
     scr.ACCEPT();
@@ -684,14 +672,14 @@ TEST_P(DateEntry, TypedInItsShape) {
     Day v = day(c.start);
     Screen scr(ScreenDef(3, 20, 1, 1, 0x1F).placeholder(1, 1).entry(2, 5, "@D1", v, c.options));
     queue(c.keys);
-    if (!c.completes) hb.key(key::Enter);
+    if (!c.completes) backend.key(key::Enter);
     scr.ACCEPT();
     scr.ACCEPT();
     EXPECT_EQ(scr.FIELD(), 2);
     EXPECT_EQ(v, day(c.value));
     EXPECT_EQ(cellsAt(2, 5, 8), c.shown);
-    EXPECT_EQ(hb.beeps(), c.beeps);
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.beeps(), c.beeps);
+    EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
 constexpr Mdy kNone{}, kMar7{3, 7, 1993};
@@ -740,13 +728,13 @@ TEST_P(NumberEntry, TypedAsDigitsAndShownFormatted) {
         def.entry(2, 2, c.picture, whole, c.options);
     Screen scr(std::move(def));
     queue(c.keys);
-    if (!c.completes) hb.key(key::Enter);
+    if (!c.completes) backend.key(key::Enter);
     scr.ACCEPT();
     scr.ACCEPT();
     EXPECT_EQ(cents ? money.cents : std::int64_t(whole), c.value);
     EXPECT_EQ(cellsAt(2, 2, int(std::string(c.shown).size())), c.shown);
-    EXPECT_EQ(hb.beeps(), c.beeps);
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.beeps(), c.beeps);
+    EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -787,8 +775,8 @@ TEST_P(TextBox, EditsRowByRow) {
     scr.ACCEPT();
     EXPECT_EQ(scr.FIELD(), c.field);
     EXPECT_EQ(v.clip(), c.value);
-    EXPECT_EQ(hb.beeps(), c.beeps);
-    EXPECT_EQ(hb.keysLeft(), 0u);
+    EXPECT_EQ(backend.beeps(), c.beeps);
+    EXPECT_EQ(backend.keysLeft(), 0u);
     EXPECT_EQ(cellsAt(2, 3, 10) + cellsAt(3, 3, 10), v.str());
 }
 
@@ -809,10 +797,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AcceptTest, PauseShowsItsPromptOnlyWhileWaiting) {
     Screen scr(ScreenDef(3, 20, 1, 1, 0x1F).text(2, 1, "underneath").placeholder(1, 1).pause(2, 3, "WAIT", 0x4E));
-    hb.keys({'q'});
+    backend.keys({'q'});
     std::string during;
     std::uint8_t attr = 0;
-    hb.onRead = [&](int) {
+    backend.onRead = [&](int) {
         during = cellsAt(2, 1, 10);
         attr = rt().display.at(2, 3).attr;
     };

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -172,11 +171,10 @@ TEST(CrashSafety, EveryReportedOperationSurvivesAKill) {
 
     Content model;
     std::mt19937 random(20240611);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(12);
-    int rounds = 0, inFlightDone = 0, inFlightLost = 0, reported = 0;
-    while (rounds < 150 && std::chrono::steady_clock::now() < until) {
-        ++rounds;
-        SCOPED_TRACE("round " + std::to_string(rounds));
+    const int kRounds = 100;
+    int inFlightDone = 0, inFlightLost = 0, reported = 0, awaited = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         pid_t child = fork();
@@ -187,26 +185,31 @@ TEST(CrashSafety, EveryReportedOperationSurvivesAKill) {
         }
         ::close(fds[1]);
 
-        // Kill it at a random moment: during its start now and then, else
-        // a little after its first report.
+        // Kill it at a random moment: now and then while it starts, else
+        // after a random number of reported operations, in the middle of
+        // the next ones.
+        const int target = random() % 6 == 0 ? 0 : int(random() % 30) + 1;
+        awaited += target;
         std::string bytes;
-        const bool early = random() % 5 == 0;
-        const int afterMs = int(random() % (early ? 8 : 25));
-        auto started = std::chrono::steady_clock::now();
-        std::optional<std::chrono::steady_clock::time_point> killAt;
-        if (early) killAt = started + std::chrono::milliseconds(afterMs);
-        for (;;) {
-            auto now = std::chrono::steady_clock::now();
-            if (killAt && now >= *killAt) break;
-            int wait = killAt ? int(std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - now).count()) + 1 : 1000;
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, wait) > 0) {
+        auto countDone = [&] {
+            int done = 0;
+            for (std::size_t at = 0; at + sizeof(Msg) <= bytes.size(); at += sizeof(Msg)) {
+                Msg m;
+                std::memcpy(&m, bytes.data() + at, sizeof m);
+                done += m.kind == Msg::Done || m.kind == Msg::Failed ? 1 : 0;
+            }
+            return done;
+        };
+        if (target == 0) {
+            ::usleep(useconds_t(random() % 8000));
+        } else {
+            while (countDone() < target) {
                 char chunk[4096];
                 ssize_t n = ::read(fds[0], chunk, sizeof chunk);
                 if (n <= 0) break;  // the child ended by itself
                 bytes.append(chunk, std::size_t(n));
-                if (!killAt) killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(afterMs);
             }
+            ::usleep(useconds_t(random() % 1500));
         }
         ::kill(child, SIGKILL);
         int status = 0;
@@ -274,11 +277,9 @@ TEST(CrashSafety, EveryReportedOperationSurvivesAKill) {
         }
         f.CLOSE();
     }
-    EXPECT_GE(rounds, 10);
-    EXPECT_GT(reported, rounds);  // the kills came while work was being done
-    RecordProperty("rounds", rounds);
-    std::printf("%d kills, %d operations reported, last one done/not done: %d/%d, %zu records\n", rounds, reported,
-                inFlightDone, inFlightLost, model.size());
+    EXPECT_GE(reported, awaited);
+    std::printf("%d kills, %d operations reported, the one cut off done/not done: %d/%d, %zu records left\n", kRounds,
+                reported, inFlightDone, inFlightLost, model.size());
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ protected:
         ASSERT_EQ(ERRORCODE(), 0) << ERROR();
         for (int i = n; i >= 1; --i) {
             CLEAR(file);
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "r%03d", i);
             buf.NAME = name;
             buf.NUM = i;
@@ -62,7 +62,7 @@ protected:
     static std::vector<std::string> expectedNames(int n) {
         std::vector<std::string> out;
         for (int i = 1; i <= n; ++i) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "r%03d", i);
             out.push_back(name);
         }
@@ -293,6 +293,56 @@ INSTANTIATE_TEST_SUITE_P(
                err::RebuildKeys},
         Damage{"an index page garbled", [] { garblePage(rootPage("things_byname")); }, err::RebuildKeys}),
     [](const testing::TestParamInfo<Damage>& info) { return "Case" + std::to_string(info.index); });
+
+// A file too big for SQLite's full check at open is checked by sampling:
+// the ends of every key and some records, the first among them.
+struct BigDamage {
+    const char* what;
+    std::string sql;  // run on the closed file ("" leaves it sound)
+    int code;
+};
+void PrintTo(const BigDamage& d, std::ostream* os) { *os << d.what; }
+
+class BigFile : public OpenTest, public testing::WithParamInterface<BigDamage> {};
+
+TEST_P(BigFile, SamplingFindsWhatTheFullCheckWouldHave) {
+    makeFile(10);
+    {
+        RawDb db(kName);
+        // Doubled twelve times in one go: 40,960 records with their keys.
+        for (int i = 0; i < 12; ++i)
+            ASSERT_EQ(db.exec("INSERT INTO things (name, room, bought, cost, num, name_key, room_key) "
+                              "SELECT name, room, bought, cost, num + (SELECT max(num) FROM things), name_key, room_key "
+                              "FROM things ORDER BY pos"),
+                      "");
+        ASSERT_GT(std::stol(db.value("PRAGMA page_count")), 512);
+        if (!GetParam().sql.empty()) {
+            db.exec("PRAGMA writable_schema = ON");
+            ASSERT_EQ(db.exec(GetParam().sql), "");
+        }
+    }
+    file.OPEN();
+    EXPECT_EQ(ERRORCODE(), GetParam().code) << ERROR();
+    if (GetParam().code == 0) return;
+    file.BUILD();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    EXPECT_EQ(file.RECORDS(), 40960);
+    file.CLOSE();
+    file.OPEN();
+    EXPECT_EQ(ERRORCODE(), 0) << ERROR();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sampled, BigFile,
+    testing::Values(
+        BigDamage{"sound", "", 0},
+        BigDamage{"index entries that disagree with the records",
+                  "DROP INDEX things_byname; CREATE INDEX things_byname ON things (room_key, name_key, pos); "
+                  "UPDATE sqlite_master SET sql = '" + kOurIndex + "' WHERE name = 'things_byname'",
+                  err::RebuildKeys},
+        BigDamage{"a key column of the first record that disagrees with its field",
+                  "UPDATE things SET name_key = 'X         ' WHERE pos = 1", err::RebuildKeys},
+        BigDamage{"an index missing", "DROP INDEX things_bydate", err::RebuildKeys}));
 
 TEST_F(OpenTest, ACutShortFileIsDamagedNotACrash) {
     makeFile(400);

@@ -12,19 +12,17 @@
 namespace dk {
 namespace {
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public golden::Fixture {
 protected:
     void SetUp() override {
-        rt().attach(&hb);
-        rt().reset();
-        resetScreens();
+        golden::Fixture::SetUp();
         // Something to draw over: "xxxx..." in yellow on red.
         rt().display.fill(1, 1, kRows, kCols, 'x', 0x4E);
     }
-    void TearDown() override { rt().attach(nullptr); }
     const Cell& at(int r, int c) const { return rt().display.at(r, c); }
-    std::string cellsAt(int row, int col, int count) const { return rt().display.rowText(row).substr(std::size_t(col - 1), std::size_t(count)); }
-    HeadlessBackend hb;
+    std::string cellsAt(int row, int col, int count) const {
+        return rt().display.rowText(row).substr(std::size_t(col - 1), std::size_t(count));
+    }
 };
 
 TEST(ScreenColors, ReverseSwapsForegroundAndBackgroundKeepingBlink) {
@@ -79,8 +77,8 @@ TEST_F(ScreenTest, ColourBeneathIsReadAfterAllPaintAreas) {
     EXPECT_EQ(at(3, 1).attr, 0x0F);
     EXPECT_EQ(at(4, 1).attr, 0x4F);
     std::uint8_t whileEdited = 0;
-    hb.onRead = [&](int) { whileEdited = at(3, 1).attr; };
-    hb.keys({key::Enter});
+    backend.onRead = [&](int) { whileEdited = at(3, 1).attr; };
+    backend.keys({key::Enter});
     scr.ACCEPT();
     EXPECT_EQ(whileEdited, 0x70);
     EXPECT_EQ(at(3, 1).attr, 0x0F);

@@ -16,6 +16,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -289,7 +291,7 @@ TEST(TerminalPainter, WhatIsPaintedIsWhatTheTerminalShows) {
             int changes = int(g.next() % 40);
             for (int i = 0; i < changes; ++i) {
                 // Clusters of changes in a few rows, as screens change.
-                std::size_t at = (g.next() % 6) * 400 + (g.next() % 400);
+                std::size_t at = (g.next() % 5) * 400 + (g.next() % 400);
                 cells[at] = Cell{std::uint8_t(g.next() >> 24), std::uint8_t(g.next() >> 24)};
             }
             int cursorRow = int(g.next() % 27);  // 0, 26: hidden
@@ -362,7 +364,7 @@ std::string probePath() {
 // reports the probe's pid, its stops and its end on a pipe.
 class PtyProbe {
 public:
-    PtyProbe(int cols, int rows, std::vector<std::string> args = {}) : term(rows, cols) {
+    PtyProbe(int cols, int rows, std::vector<std::string> args = {}, const std::string& cwd = {}) : term(rows, cols) {
         winsize ws{};
         ws.ws_col = std::uint16_t(cols);
         ws.ws_row = std::uint16_t(rows);
@@ -391,6 +393,7 @@ public:
                 for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) ::signal(sig, SIG_DFL);
                 rlimit none{0, 0};
                 setrlimit(RLIMIT_CORE, &none);
+                if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(124);
                 std::vector<char*> argv;
                 for (std::string& a : args) argv.push_back(a.data());
                 argv.push_back(nullptr);
@@ -684,6 +687,36 @@ TEST(TerminalPty, KeysArriveThroughTheDecoder) {
     ASSERT_TRUE(p.untilEnd());
     ASSERT_TRUE(p.until([&p] { return p.out.find("termprobe: keys 0117 0243 0117 0100\r\n") != std::string::npos; }))
         << testing::PrintToString(p.out.substr(p.out.size() > 200 ? p.out.size() - 200 : 0));
+}
+
+// The printer is the file PRN in the current directory, written to its end.
+TEST(TerminalPty, PrinterAppendsToPrnOrSaysWhyNot) {
+    std::string dir = (std::filesystem::temp_directory_path() / "domustak-prn-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    auto printOnce = [&dir](const std::string& text) {
+        PtyProbe p(kCols, kRows, {"1", text}, dir);
+        EXPECT_TRUE(p.untilBells(1));
+        p.type("\r");
+        EXPECT_TRUE(p.untilEnd());
+        std::string said;
+        EXPECT_TRUE(p.until([&] {
+            std::size_t at = p.out.find("termprobe: p");
+            if (at == std::string::npos || p.out.find('\n', at) == std::string::npos) return false;
+            said = p.out.substr(at, p.out.find('\r', at) - at);
+            return true;
+        }));
+        return said;
+    };
+    EXPECT_EQ(printOnce("first"), "termprobe: printed");
+    EXPECT_EQ(printOnce("second"), "termprobe: printed");
+    std::ifstream prn(dir + "/PRN", std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(prn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "first\r\nsecond\r\n");
+
+    std::filesystem::remove(dir + "/PRN");
+    std::filesystem::create_directory(dir + "/PRN");  // a printer that cannot be written
+    EXPECT_EQ(printOnce("third"), "termprobe: printer: cannot open the printer PRN: Is a directory");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
