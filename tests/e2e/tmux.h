@@ -135,12 +135,14 @@ public:
         int rc = tmux({"new-session", "-d", "-s", "e2e", "-x", std::to_string(cols), "-y", std::to_string(rows), "-c",
                        dir_, wrapped});
         if (rc != 0) throw std::runtime_error("tmux could not start the session");
+        socketPath_ = format("#{socket_path}");
     }
 
     ~TmuxSession() {
         tmux({"kill-server"});
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
+        if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ec);  // tmux leaves it behind
     }
 
     TmuxSession(const TmuxSession&) = delete;
@@ -234,7 +236,7 @@ private:
         return done();
     }
 
-    std::string socket_, root_, dir_, config_, status_;
+    std::string socket_, socketPath_, root_, dir_, config_, status_;
 };
 
 }  // namespace dk::e2e
