@@ -85,9 +85,10 @@ ScreenDef formScreen(const LookupForm& f) {
         .pause(20, f.closingCol);
 }
 
-// Field 3: the file operation of the action code. False when the name
-// must be corrected first.
-bool perform(const LookupForm& f, Screen& scr) {
+// Field 3: the file operation of the action code. Whatever its outcome
+// the form is done; a failure, whichever it is, is reported in the stop
+// box first.
+void perform(const LookupForm& f) {
     const int action = ACTIONCODE;
     switch (action) {
     case 1:
@@ -101,16 +102,10 @@ bool perform(const LookupForm& f, Screen& scr) {
         break;
     default:
         ACTIONCODE = 0;
-        return true;
-    }
-    if (ERRORCODE() == err::DuplicateKey) {
-        MESSAGELINE = ERROR();
-        scr.SELECT(2);
-        return false;
+        return;
     }
     if (ERRORCODE() != 0) STOP("Error: " + ERROR() + " " + std::string(f.operations[std::size_t(action - 1)]));
     ACTIONCODE = 0;
-    return true;
 }
 
 void runForm(const LookupForm& f) {
@@ -123,7 +118,10 @@ void runForm(const LookupForm& f) {
         if (!passingForward) scr["MESSAGE"] = MESSAGELINE;
         const Pass pass = formPass(scr, true);
         if (pass == Pass::Leave) return;
-        if (pass == Pass::Field && scr.FIELD() == 3 && perform(f, scr)) return;
+        if (pass == Pass::Field && scr.FIELD() == 3) {
+            perform(f);
+            return;
+        }
     }
 }
 

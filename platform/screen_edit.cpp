@@ -573,6 +573,7 @@ namespace {
 
 // A word that reaches the last column of a row, and is shorter than a
 // row, moves whole to the start of the next row; the cursor goes with it.
+// The word is measured whole: it may go on at the start of the next row.
 void wrapWords(std::string& b, int& p, int rows, int cols) {
     const int size = rows * cols;
     for (int r = 0; r + 1 < rows; ++r) {
@@ -580,7 +581,9 @@ void wrapWords(std::string& b, int& p, int rows, int cols) {
         if (b[std::size_t(end)] == ' ') continue;
         int start = end;
         while (start > r * cols && b[std::size_t(start - 1)] != ' ') --start;
-        if (start == r * cols) continue;
+        int wordEnd = end;
+        while (wordEnd + 1 < size && b[std::size_t(wordEnd + 1)] != ' ') ++wordEnd;
+        if (start == r * cols || wordEnd + 1 - start >= cols) continue;  // not shorter than a row
         const int shift = end + 1 - start;
         if (b.find_first_not_of(' ', std::size_t(size - shift)) < std::size_t(size)) continue;  // no room
         b.insert(std::size_t(start), std::size_t(shift), ' ');

@@ -33,6 +33,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -138,6 +139,32 @@ inline ::testing::AssertionResult matches(const Cells& shown, const Screen& g, c
     }
     if (wrongCells == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << wrongCells << " cells differ\n" << out.str();
+}
+
+// A copy of the golden screen with what a screen shows over its drawing:
+// withText writes UTF-8 text over the text rows from display row, col on
+// (a value shown where the drawing has marks, such as a date over
+// "########"); withInk gives count cells from row, col the letter of
+// `ink`, which joins the legend when its letter is new (the highlighted
+// item of a menu). The rows themselves stay as they are drawn on paper.
+inline Screen withText(Screen g, int row, int col, std::string_view utf8) {
+    const std::size_t r = std::size_t(row - g.top), c = std::size_t(col - g.left);
+    if (g.text.size() <= r) g.text.resize(r + 1);
+    std::string t = cp437::fromUtf8(g.text[r]);
+    const std::string put = cp437::fromUtf8(utf8);
+    if (t.size() < c + put.size()) t.resize(c + put.size(), ' ');
+    t.replace(c, put.size(), put);
+    g.text[r] = cp437::toUtf8(t);
+    return g;
+}
+
+inline Screen withInk(Screen g, int row, int col, int count, Ink ink) {
+    const std::size_t r = std::size_t(row - g.top), c = std::size_t(col - g.left);
+    std::string& a = g.attrs.at(r);
+    if (a.size() < c + std::size_t(count)) a.resize(c + std::size_t(count), g.outside);
+    a.replace(c, std::size_t(count), std::size_t(count), ink.letter);
+    if (!detail::ink(g, ink.letter)) g.legend.push_back(ink);
+    return g;
 }
 
 // A case of a table of test cases prints as its name (bring it in with

@@ -42,20 +42,28 @@ TEST_F(LookupBrowse, AddingToAnEmptyFileShowsTheEntryUnderTheBar) {
 
 // ---- A short list ----------------------------------------------------------------
 
-TEST_F(LookupBrowse, FiveEntriesStandOnRows7To11InKeyOrderAndDownCrossesTheBlanks) {
+// Down, and Tab likewise, step the bar down the list; on the fifth entry
+// they carry it over the blank rows and complete the bar.
+class ShortList : public LookupBrowse, public ::testing::WithParamInterface<KeyCode> {};
+
+TEST_P(ShortList, FiveEntriesStandOnRows7To11InKeyOrderAndTheBarCrossesTheBlanks) {
+    const KeyCode step = GetParam();
     fill(kLocations, {"pantry", "Attic", "garage", "BATH", "kitchen"});
-    keys({key::Down, key::Down, key::Down, key::Down, key::Down, key::Esc});
+    keys({step, step, step, step, step, key::Esc});
     run("LOCATIONS");
     std::vector<std::string> rows{"Attic", "BATH", "garage", "kitchen", "pantry"};
     rows.resize(12);
     EXPECT_EQ(list(at(0)).rows, rows);
-    for (int k = 0; k <= 4; ++k) EXPECT_EQ(list(at(std::size_t(k))).bar, k + 1) << "after " << k << " Down";
-    // Down on the fifth entry ran over the blank rows: nothing more to read,
-    // and the bar starts again on the first row.
+    for (int k = 0; k <= 4; ++k) EXPECT_EQ(list(at(std::size_t(k))).bar, k + 1) << "after " << k << " steps";
+    // The fifth step ran over the blank rows: nothing more to read, and the
+    // bar starts again on the first row.
     EXPECT_EQ(list(last()).rows, rows);
     EXPECT_EQ(list(last()).bar, 1);
     EXPECT_EQ(hb.beeps(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, ShortList, ::testing::Values(key::Down, key::Tab),
+                         [](const auto& info) { return std::string(info.param == key::Down ? "Down" : "Tab"); });
 
 // ---- Thirty entries ----------------------------------------------------------------
 
@@ -330,6 +338,80 @@ TEST_F(SelectMode, AfterAChangeEnterPicksTheChangedEntry) {
     EXPECT_EQ(ACTIONCODE, 0);
     EXPECT_EQ(HLF.LOCATION.clip(), "ANNEX");
 }
+
+struct LeaveCase {
+    const char* name;
+    int entryCode;  // 4: select mode, anything else maintenance
+    Keys before;    // what the action code goes through meanwhile
+    KeyCode leave;
+};
+
+class Leaving : public SelectMode, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(Leaving, ReturnsTheEntryCodeAndPutsTheDisplayBack) {
+    const LeaveCase& c = GetParam();
+    const Cells caller = paintCaller();
+    fillNumbered(kLocations, 30);
+    if (c.entryCode == 4)
+        lookUp("loc 155");
+    else
+        ACTIONCODE = std::int16_t(c.entryCode);
+    keys(c.before);
+    keys({c.leave});
+    run("LOCATIONS");
+    EXPECT_EQ(ACTIONCODE, c.entryCode);
+    EXPECT_EQ(rt().display.save(), caller);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Leaving,
+    ::testing::Values(LeaveCase{"maintenance_CtrlEsc_after_an_add", 2, {key::Ins, 'x', key::Enter}, key::CtrlEsc},
+                      LeaveCase{"maintenance_Esc_after_an_add", 2, {key::Ins, 'x', key::Enter}, key::Esc},
+                      LeaveCase{"select_CtrlEsc_after_the_help", 4, {key::F1, key::Enter}, key::CtrlEsc}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An entry removed behind the list's back (here by a form that was then
+// abandoned, so the page was not read again).
+struct RemovedCase {
+    const char* name;
+    int entryCode;
+    KeyCode key;
+    bool reread;  // the page is built again from the file
+};
+
+class RemovedEntry : public SelectMode, public ::testing::WithParamInterface<RemovedCase> {};
+
+TEST_P(RemovedEntry, OpensNoFormAndPicksNothing) {
+    const RemovedCase& c = GetParam();
+    fill(kLocations, {"ATTIC", "BATH", "CELLAR", "DEN"});
+    int forms = 0;
+    registerProcedure("LOCATIONFORM", [&forms] {
+        ++forms;
+        LOCATION.SET(HLF.LOCATOR);
+        for (LOCATION.NEXT(); ERRORCODE() == 0; LOCATION.NEXT())
+            if (HLF.LOCATION.clip() == "BATH") LOCATION.DELETE();
+        LOCATION.CLEAR();
+    });
+    if (c.entryCode == 4)
+        lookUp("a");
+    else
+        ACTIONCODE = std::int16_t(c.entryCode);
+    keys({key::Ins, key::Down, c.key, key::Esc});
+    run("LOCATIONS");
+    EXPECT_EQ(forms, 1);
+    std::vector<std::string> rows = c.reread ? std::vector<std::string>{"ATTIC", "CELLAR", "DEN"}
+                                             : std::vector<std::string>{"ATTIC", "BATH", "CELLAR", "DEN"};
+    rows.resize(12);
+    EXPECT_EQ(list(last()).rows, rows);
+    EXPECT_EQ(ACTIONCODE, c.entryCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, RemovedEntry,
+                         ::testing::Values(RemovedCase{"Del_does_nothing", 0, key::Del, false},
+                                           RemovedCase{"Enter_reads_the_page_again", 0, key::Enter, true},
+                                           RemovedCase{"F10_reads_the_page_again", 0, key::F10, true},
+                                           RemovedCase{"Enter_in_select_mode_picks_nothing", 4, key::Enter, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The other two tables --------------------------------------------------------
 

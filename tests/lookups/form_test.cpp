@@ -60,11 +60,13 @@ TEST_P(EveryForm, TypingTheLastPositionSaves) {
 TEST_P(EveryForm, ChangeWritesTheRecordBack) {
     const ListPlace& p = *GetParam().place;
     open(p, 2, "KITCHEN");
+    const long changed = p.file->POINTER();
     keys({key::End});
     type(" 2");
     keys({key::F10});
     run(p.form);
     EXPECT_EQ(ACTIONCODE, 0);
+    EXPECT_EQ(p.file->POINTER(), changed);  // for the browse's bar
     EXPECT_EQ(names(p), std::vector<std::string>{"KITCHEN 2"});
 }
 
@@ -158,17 +160,42 @@ INSTANTIATE_TEST_SUITE_P(Forms, DeleteConfirmation,
                                            DeleteCase{"Up waits again without a beep", {key::Up, key::Up, key::Enter}, 0, true},
                                            DeleteCase{"Esc keeps the record", {key::Up, key::Esc}, 0, false}));
 
-TEST_F(LookupForm, AFailedAddShowsTheStopBoxAndReturnsDone) {
-    ASSERT_EQ(sqlite3_exec(LOCATION.handle(), "PRAGMA query_only = ON", nullptr, nullptr, nullptr), SQLITE_OK);
-    open(kLocations, 1);
-    type("attic");
-    keys({key::Enter, key::Enter});
+// A write the file refuses: LOCATION.DAT made read-only, or its key made
+// to refuse a name it already holds.
+struct RefusalCase {
+    const char* name;
+    int action;
+    const char* typed;
+    const char* refusal;  // what is done to the open file first
+    int error;
+    const char* operation;
+};
+
+class Refused : public LookupForm, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refused, ShowsTheStopBoxAndReturnsDone) {
+    const RefusalCase& c = GetParam();
+    if (c.action == 1) add(kLocations, "KITCHEN");
+    open(kLocations, c.action, "KITCHEN");
+    ASSERT_EQ(sqlite3_exec(LOCATION.handle(), c.refusal, nullptr, nullptr, nullptr), SQLITE_OK);
+    type(c.typed);
+    keys({key::Enter, key::Enter});  // the name (or the deletion), then continue in the stop box
     run("LOCATIONFORM");
-    const std::string message = "\"Error: " + std::string(errorText(err::AccessDenied)) + " Adding to LOCATION\"";
-    EXPECT_TRUE(shows(last(), message)) << rowOf(last(), 12);
+    const std::string message = "Error: " + std::string(errorText(c.error)) + " " + c.operation;
+    EXPECT_TRUE(shows(last(), "\"" + message.substr(0, 46) + "\"")) << rowOf(last(), 12);
     EXPECT_EQ(ACTIONCODE, 0);
-    EXPECT_TRUE(names(kLocations).empty());
+    EXPECT_EQ(names(kLocations), std::vector<std::string>{"KITCHEN"});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Refused,
+    ::testing::Values(
+        RefusalCase{"add_read_only", 1, "attic", "PRAGMA query_only = ON", err::AccessDenied, "Adding to LOCATION"},
+        RefusalCase{"change_read_only", 2, "x", "PRAGMA query_only = ON", err::AccessDenied, "Changing LOCATION"},
+        RefusalCase{"delete_read_only", 3, "", "PRAGMA query_only = ON", err::AccessDenied, "Deleting from LOCATION"},
+        RefusalCase{"add_duplicate_key", 1, "kitchen", "CREATE UNIQUE INDEX location_once ON location (location)",
+                    err::DuplicateKey, "Adding to LOCATION"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LookupForm, QuittingInTheStopBoxEndsTheProgram) {
     ASSERT_EQ(sqlite3_exec(LOCATION.handle(), "PRAGMA query_only = ON", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -28,8 +28,7 @@ using Keys = std::vector<KeyCode>;
 using golden::PrintTo;
 
 // ---- The screens as they must appear ----------------------------------------------
-// Text and attribute rows as the menus are drawn on paper. Where a row
-// differs it is the highlighted first item, marked at the end of the row.
+// Text and attribute rows as the menus are drawn on paper.
 
 const golden::Screen kStart{
     1, 1,
@@ -37,7 +36,7 @@ const golden::Screen kStart{
         "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
         "░░╔══════════════════════════════════════════════════════════════════════════╗░░",
         "░░║                 DOMUSTAK - HOME PROPERTY INVENTORY  V2.0                 ║▒░",
-        "░░║  3/07/93                                                                 ║▒░",
+        "░░║ ########                                                                 ║▒░",
         "░░╚══════════════════════════════════════════════════════════════════════════╝▒░",
         "░░░░▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒░",
         "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
@@ -69,7 +68,7 @@ const golden::Screen kStart{
         "aaaaeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeea",
         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
         "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaa",
-        "aabggggggggggggggggggcccccccccccccccgggggbcccccccccccccccccccccccccccccccccccbea",
+        "aabgggggggggggggggggghhhhhhhhhhhhhhhgggggbcccccccccccccccccccccccccccccccccccbea",
         "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
         "aabgggggggggggggggggghhhhhhhhhhhhhhhgggggbcccccccccccccccccccccccccccccccccccbea",
         "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
@@ -89,7 +88,6 @@ const golden::Screen kStart{
     },
     {{'a', 0x78}, {'b', 0x17}, {'c', 0x1F}, {'d', 0x4F}, {'e', 0x08},
      {'f', 0x31}, {'g', 0x74}, {'h', 0x71}, {'i', 0x1E}, {'k', 0x4E}}};
-// Row 4 shows today's date, 7 March 1993; row 9's item is highlighted (c).
 
 const golden::Screen kInventory{
     6, 4,
@@ -117,7 +115,7 @@ const golden::Screen kInventory{
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
         "bddddddddddddddddddddddddddddddddddddbe",
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
-        "bbbbhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhbbbbe",
+        "bbbbccccccccccccccccccccccccccccccbbbbe",
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
         "bbbbbbbbbbbbbbccccccccccbbbbbbbbbbbbbbe",
@@ -134,8 +132,7 @@ const golden::Screen kInventory{
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
         "..eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee",
     },
-    {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x08, golden::kKept}, {'f', 0x1E}, {'h', 0x71}}};
-// Row 4's item is highlighted (h).
+    {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x08, golden::kKept}, {'f', 0x1E}}};
 
 const golden::Screen kPrintMenu{
     6, 3,
@@ -164,7 +161,7 @@ const golden::Screen kPrintMenu{
         "bddddddddddddddddddddddddddddddddddddbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
-        "bbbbbbbbbbbbbbbbbbbbhhhhhhbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
+        "bbbbbbbbbbbbbbbbbbbbccccccbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
         "bbbbbbbbbbbbbbbbbbbbccccccccccbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
@@ -180,8 +177,7 @@ const golden::Screen kPrintMenu{
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbf",
         "..ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
     },
-    {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x20}, {'f', 0x08, golden::kKept}, {'g', 0x1E}, {'h', 0x71}}};
-// Row 5's item is highlighted (h).
+    {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x20}, {'f', 0x08, golden::kKept}, {'g', 0x1E}}};
 
 const golden::Screen kPitch{
     8, 20,
@@ -203,7 +199,7 @@ const golden::Screen kPitch{
         "ab....................................bda",
         "ab.eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee.bda",
         "ab....................................bda",
-        "ab......gggggggggggggggggggggggg......bda",
+        "ab......cccccccccccccccccccccccc......bda",
         "ab....................................bda",
         "ab.....cccccccccccccccccccccccccc.....bda",
         "ab....................................bda",
@@ -213,10 +209,17 @@ const golden::Screen kPitch{
         "aaaddddddddddddddddddddddddddddddddddddda",
     },
     {{'a', 0x74, golden::kKept}, {'b', 0x1E}, {'c', 0x0F}, {'d', 0x08, golden::kKept},
-     {'e', 0x1F}, {'f', 0x0E}, {'g', 0x74}},
+     {'e', 0x1F}, {'f', 0x0E}},
     'a'};
-// Everything around the box is the caller's screen in 74; row 12's item
-// is highlighted (g).
+// Everything around the box is the caller's screen in 74.
+
+// What the menus show while they wait for the first key: START's date (7
+// March 1993, the tests' today) over its marks, and each menu's first item
+// in its selected colour.
+const golden::Screen kStartShown = golden::withInk(golden::withText(kStart, 4, 5, " 3/07/93"), 9, 22, 15, {'c', 0x1F});
+const golden::Screen kInventoryShown = golden::withInk(kInventory, 9, 8, 30, {'h', 0x71});
+const golden::Screen kPrintMenuShown = golden::withInk(kPrintMenu, 10, 23, 6, {'h', 0x71});
+const golden::Screen kPitchShown = golden::withInk(kPitch, 12, 28, 24, {'g', 0x74});
 
 class MenusTest : public golden::Fixture {
 protected:
@@ -273,10 +276,10 @@ TEST_P(MenuScreens, AreDrawnOverTheirCaller) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, MenuScreens,
-    ::testing::Values(GoldenCase{"START", {key::Esc}, -1, 0, &kStart},
-                      GoldenCase{"INVENTORY", {key::Enter, key::Esc, key::Esc}, 0, 1, &kInventory},
-                      GoldenCase{"PRINTMENU", {key::End, key::Enter, key::Esc, key::Esc}, 1, 2, &kPrintMenu},
-                      GoldenCase{"PRTALLMENU", {key::End, key::Enter, key::Enter, key::Esc, key::Esc, key::Esc}, 2, 3, &kPitch}),
+    ::testing::Values(GoldenCase{"START", {key::Esc}, -1, 0, &kStartShown},
+                      GoldenCase{"INVENTORY", {key::Enter, key::Esc, key::Esc}, 0, 1, &kInventoryShown},
+                      GoldenCase{"PRINTMENU", {key::End, key::Enter, key::Esc, key::Esc}, 1, 2, &kPrintMenuShown},
+                      GoldenCase{"PRTALLMENU", {key::End, key::Enter, key::Enter, key::Esc, key::Esc, key::Esc}, 2, 3, &kPitchShown}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenusTest, RptAllMenuShowsTheListThroughItsBox) {
@@ -293,7 +296,7 @@ TEST_F(MenusTest, RptAllMenuShowsTheListThroughItsBox) {
     backend.keys({key::Esc});
     call("RPTALLMENU");
     ASSERT_EQ(shots.size(), 1u);
-    EXPECT_TRUE(golden::matches(shots[0], kPitch, &beneath));
+    EXPECT_TRUE(golden::matches(shots[0], kPitchShown, &beneath));
     EXPECT_TRUE(rt().display.save() == beneath);
 }
 
@@ -369,7 +372,9 @@ TEST_F(MenusTest, AfterACallTheHighlightIsOnTheItemChosen) {
     ASSERT_EQ(shots.size(), 6u);
     EXPECT_FALSE(shots[4] == shots[3]);  // the stand-in's screen
     EXPECT_TRUE(shots[5] == shots[3]);   // the menu again, "Owner File" highlighted
-    EXPECT_EQ(shots[5][std::size_t(14 * 80 + 21)].attr, 0x1F);
+    // "Property File" is back in its own colour, "Owner File" highlighted.
+    const golden::Screen ownerFile = golden::withInk(golden::withText(kStart, 4, 5, " 3/07/93"), 15, 22, 12, {'c', 0x1F});
+    EXPECT_TRUE(golden::matches(shots[5], ownerFile));
     EXPECT_EQ(backend.keysLeft(), 0u);  // the stand-in's Esc did not end the program: START's did
 }
 
@@ -484,8 +489,8 @@ TEST_F(MenusTest, TheProgramStartsOnTheMainMenuAndEndsWithEsc) {
     std::filesystem::current_path(cwd);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(shots.size(), 4u);
-    EXPECT_TRUE(golden::matches(shots[0], kStart));
-    EXPECT_TRUE(golden::matches(shots[2], kPrintMenu, &shots[1]));
+    EXPECT_TRUE(golden::matches(shots[0], kStartShown));
+    EXPECT_TRUE(golden::matches(shots[2], kPrintMenuShown, &shots[1]));
     EXPECT_TRUE(shots[3] == shots[1]);
 }
 

@@ -218,7 +218,7 @@ TEST_F(AcceptTest, KeycodeStaysAfterACalledScreenCloses) {
 
 struct BarCase {
     const char* name;
-    int filled;  // rows 1..filled show an entry
+    const char* rows;  // one letter per row: 'x' shows an entry, '.' is blank
     long start;
     Keys keys;
     int field;
@@ -240,7 +240,8 @@ TEST_P(PointBar, MovesOverItsRowsAndCompletes) {
                    .pointBar(2, 1, 1, 12)
                    .escape(CURRENT - 1)
                    .endRepeat());
-    for (row = 1; row <= c.filled; ++row) scr["NAME"] = "entry " + std::to_string(row);
+    for (row = 1; row <= 12; ++row)
+        if (c.rows[row - 1] == 'x') scr["NAME"] = "entry " + std::to_string(row);
     row = c.start;
     rt().lastKey = key::F(3);
     queue(c.keys);
@@ -259,7 +260,7 @@ TEST_P(PointBar, MovesOverItsRowsAndCompletes) {
     }
     EXPECT_EQ(backend.beeps(), c.beeps);
     EXPECT_EQ(backend.keysLeft(), 0u);
-    for (int r : barRows) EXPECT_LE(r, c.filled) << "the bar stood on a blank row";
+    for (int r : barRows) EXPECT_EQ(c.rows[r - 1], 'x') << "the bar stood on blank row " << r;
     EXPECT_EQ(barRows.size(), c.keys.size());  // one bar, in reverse of 70, at each key
     for (int r = 2; r <= 13; ++r) EXPECT_EQ(rt().display.at(r, 1).attr, 0x70) << "the bar is gone afterwards";
 }
@@ -267,29 +268,39 @@ TEST_P(PointBar, MovesOverItsRowsAndCompletes) {
 INSTANTIATE_TEST_SUITE_P(
     Bar, PointBar,
     ::testing::Values(
-        BarCase{"UpOnRow1Completes", 12, 1, {key::Up}, 2, key::Up, 1, 0},
-        BarCase{"DownOnRow12Completes", 12, 12, {key::Down}, 2, key::Down, 12, 0},
-        BarCase{"UpOnLowerRowsMoves", 12, 5, {key::Up, key::Up, key::Enter}, 2, key::Enter, 3, 0},
-        BarCase{"DownMoves", 12, 1, {key::Down, key::Down, key::Enter}, 2, key::Enter, 3, 0},
-        BarCase{"StartsOnRow1WhenIndexIsZero", 12, 0, {key::Enter}, 2, key::Enter, 1, 0},
-        BarCase{"HomeAndEnd", 12, 5, {key::End, key::Enter}, 2, key::Enter, 12, 0},
-        BarCase{"HomeGoesToRow1", 12, 5, {key::Home, key::Enter}, 2, key::Enter, 1, 0},
-        BarCase{"TabStepsAndCompletesOnLast", 12, 11, {key::Tab, key::Tab}, 2, key::Tab, 12, 0},
-        BarCase{"ShiftTabOnFirstBacksOut", 12, 2, {key::ShiftTab, key::ShiftTab}, 1, key::ShiftTab, 0, 0},
-        BarCase{"EscBacksOutToTarget", 12, 4, {key::Esc}, 1, key::Esc, 0, 0},
-        BarCase{"DownCarriesOverBlankRows", 5, 5, {key::Down}, 2, key::Down, 12, 0},
-        BarCase{"TabCarriesOverBlankRows", 5, 4, {key::Tab, key::Tab}, 2, key::Tab, 12, 0},
-        BarCase{"BlankStartGoesToFirstEntry", 5, 9, {key::Enter}, 2, key::Enter, 1, 0},
-        BarCase{"EndStopsOnLastEntry", 5, 1, {key::End, key::Enter}, 2, key::Enter, 5, 0},
-        BarCase{"PgDnCompletes", 12, 6, {key::PgDn}, 2, key::PgDn, 6, 0},
-        BarCase{"InsCompletes", 12, 6, {key::Ins}, 2, key::Ins, 6, 0},
-        BarCase{"DelCompletes", 12, 6, {key::Del}, 2, key::Del, 6, 0},
-        BarCase{"CtrlPgUpCompletes", 12, 6, {key::CtrlPgUp}, 2, key::CtrlPgUp, 6, 0},
-        BarCase{"CharacterCompletes", 12, 6, {'t'}, 2, 't', 6, 0},
-        BarCase{"BackspaceCompletes", 12, 6, {key::Backspace}, 2, key::Backspace, 6, 0},
-        BarCase{"OtherKeysBeep", 12, 6, {key::F(2), key::Left, key::Enter}, 2, key::Enter, 6, 2},
+        BarCase{"UpOnRow1Completes", "xxxxxxxxxxxx", 1, {key::Up}, 2, key::Up, 1, 0},
+        BarCase{"DownOnRow12Completes", "xxxxxxxxxxxx", 12, {key::Down}, 2, key::Down, 12, 0},
+        BarCase{"UpOnLowerRowsMoves", "xxxxxxxxxxxx", 5, {key::Up, key::Up, key::Enter}, 2, key::Enter, 3, 0},
+        BarCase{"DownMoves", "xxxxxxxxxxxx", 1, {key::Down, key::Down, key::Enter}, 2, key::Enter, 3, 0},
+        BarCase{"StartsOnRow1WhenIndexIsZero", "xxxxxxxxxxxx", 0, {key::Enter}, 2, key::Enter, 1, 0},
+        BarCase{"HomeAndEnd", "xxxxxxxxxxxx", 5, {key::End, key::Enter}, 2, key::Enter, 12, 0},
+        BarCase{"HomeGoesToRow1", "xxxxxxxxxxxx", 5, {key::Home, key::Enter}, 2, key::Enter, 1, 0},
+        BarCase{"TabStepsAndCompletesOnLast", "xxxxxxxxxxxx", 11, {key::Tab, key::Tab}, 2, key::Tab, 12, 0},
+        BarCase{"ShiftTabOnFirstBacksOut", "xxxxxxxxxxxx", 2, {key::ShiftTab, key::ShiftTab}, 1, key::ShiftTab, 0, 0},
+        BarCase{"EscBacksOutToTarget", "xxxxxxxxxxxx", 4, {key::Esc}, 1, key::Esc, 0, 0},
+        // A move onto blank rows carries on; one that carries on off the
+        // group completes on its last (first) row, where the next accept
+        // finds a blank row and starts on the first entry instead.
+        BarCase{"DownCarriesOverABlankRow", "xx.xx.......", 2, {key::Down, key::Enter}, 2, key::Enter, 4, 0},
+        BarCase{"UpCarriesOverABlankRow", "xx.xx.......", 4, {key::Up, key::Enter}, 2, key::Enter, 2, 0},
+        BarCase{"DownCarriesOverBlankRows", "xxxxx.......", 5, {key::Down}, 2, key::Down, 12, 0},
+        BarCase{"TabCarriesOverBlankRows", "xxxxx.......", 4, {key::Tab, key::Tab}, 2, key::Tab, 12, 0},
+        BarCase{"UpCarriesOverBlankRowsAbove", "...xxxxxxxxx", 4, {key::Up}, 2, key::Up, 1, 0},
+        BarCase{"ShiftTabOnFirstEntryBacksOut", "...xxxxxxxxx", 5, {key::ShiftTab, key::ShiftTab}, 1, key::ShiftTab, 0, 0},
+        BarCase{"HomeStopsOnFirstEntry", "...xxxxxxxxx", 9, {key::Home, key::Enter}, 2, key::Enter, 4, 0},
+        BarCase{"BlankStartGoesToFirstEntry", "xxxxx.......", 9, {key::Enter}, 2, key::Enter, 1, 0},
+        BarCase{"EndStopsOnLastEntry", "xxxxx.......", 1, {key::End, key::Enter}, 2, key::Enter, 5, 0},
+        BarCase{"PgUpCompletes", "xxxxxxxxxxxx", 6, {key::PgUp}, 2, key::PgUp, 6, 0},
+        BarCase{"PgDnCompletes", "xxxxxxxxxxxx", 6, {key::PgDn}, 2, key::PgDn, 6, 0},
+        BarCase{"CtrlPgDnCompletes", "xxxxxxxxxxxx", 6, {key::CtrlPgDn}, 2, key::CtrlPgDn, 6, 0},
+        BarCase{"InsCompletes", "xxxxxxxxxxxx", 6, {key::Ins}, 2, key::Ins, 6, 0},
+        BarCase{"DelCompletes", "xxxxxxxxxxxx", 6, {key::Del}, 2, key::Del, 6, 0},
+        BarCase{"CtrlPgUpCompletes", "xxxxxxxxxxxx", 6, {key::CtrlPgUp}, 2, key::CtrlPgUp, 6, 0},
+        BarCase{"CharacterCompletes", "xxxxxxxxxxxx", 6, {'t'}, 2, 't', 6, 0},
+        BarCase{"BackspaceCompletes", "xxxxxxxxxxxx", 6, {key::Backspace}, 2, key::Backspace, 6, 0},
+        BarCase{"OtherKeysBeep", "xxxxxxxxxxxx", 6, {key::F(2), key::Left, key::Enter}, 2, key::Enter, 6, 2},
         // No key is read: KEYCODE() keeps what it was.
-        BarCase{"AllBlankCompletesAtOnce", 0, 3, {}, 2, key::F(3), 3, 0}),
+        BarCase{"AllBlankCompletesAtOnce", "............", 3, {}, 2, key::F(3), 3, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AcceptTest, PointBarRowAndColFollowTheIndex) {
@@ -360,6 +371,74 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"OneRowDownChooses", true, {key::Right, key::Down}, 2, 2, key::Down, 0},
         MenuCase{"OneRowLeftWraps", true, {key::Left, key::Enter}, 2, 4, key::Enter, 0},
         MenuCase{"OneRowRightWraps", true, {key::End, key::Right, key::Enter}, 2, 1, key::Enter, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Menu neighbours ---------------------------------------------------------------
+// Menus scattered over the screen; the highlight starts on one item, one
+// key moves it (or ends the menu), and Enter tells where it went.
+
+struct Placed {
+    int row, col;
+    const char* text;
+};
+// T is wide; below it V (15 columns off) is declared before U (2 off); W
+// shares its columns with nothing and stands alone on its row.
+const std::vector<Placed> kTies{{2, 10, " TTTTTTTTTTTTTTTTTT "}, {4, 25, " VV "}, {4, 8, " UU "}, {6, 40, " WW "}};
+// Z, P and Q share no columns. Seen from Z, P is 5 rows up and 2 columns
+// left, Q 1 row up and 15 columns right. A row counts 80 / 25 columns in
+// whole numbers: P is 16*16 + 2*2 = 260 away and Q 3*3 + 15*15 = 234, so Q
+// is the nearer (a row counted as 1 or as 3 columns would make it P).
+const std::vector<Placed> kDistances{{10, 40, "Z1"}, {5, 38, "P1"}, {9, 55, "Q1"}};
+
+struct LinkCase {
+    const char* name;
+    const std::vector<Placed>* layout;
+    int from;  // the highlighted item
+    KeyCode key;
+    int field;   // 2 the menu completed, 1 it backed out
+    int choice;  // after Enter, or at once when the key ends the menu
+    KeyCode ends;
+};
+
+class MenuLinks : public AcceptTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(MenuLinks, FollowTheNearestItem) {
+    const LinkCase& c = GetParam();
+    const std::vector<Placed>& items = *c.layout;
+    Str<32> choice(items[std::size_t(c.from - 1)].text);
+    ScreenDef def(25, 80, 1, 1, 0x1F);
+    def.placeholder(1, 1).menu(1, 1, choice);
+    for (const Placed& p : items) def.item(p.row, p.col, p.text, 0x1F, 0x71);
+    Screen scr(std::move(def));
+    backend.keys({c.key, key::Enter});
+    scr.ACCEPT();
+    scr.ACCEPT();
+    EXPECT_EQ(scr.FIELD(), c.field);
+    EXPECT_EQ(scr.CHOICE(), c.choice);
+    EXPECT_EQ(KEYCODE(), c.ends);
+    EXPECT_EQ(backend.beeps(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, MenuLinks,
+    ::testing::Values(
+        LinkCase{"DownTieGoesToTheSmallerOffset", &kTies, 1, key::Down, 2, 3, key::Enter},
+        LinkCase{"UpWrapsToTheBottomOfTheColumnByOffset", &kTies, 1, key::Up, 2, 3, key::Enter},
+        LinkCase{"DownWrapsToTheTopOfTheColumn", &kTies, 3, key::Down, 2, 1, key::Enter},
+        LinkCase{"RightOnTheSameRow", &kTies, 3, key::Right, 2, 2, key::Enter},
+        LinkCase{"RightWrapsAroundTheRow", &kTies, 2, key::Right, 2, 3, key::Enter},
+        LinkCase{"LeftWrapsAroundTheRow", &kTies, 3, key::Left, 2, 2, key::Enter},
+        LinkCase{"LeftAloneOnItsRowTakesTheNearestToTheLeft", &kTies, 1, key::Left, 2, 3, key::Enter},
+        LinkCase{"RightAloneOnItsRowTakesTheNearestToTheRight", &kTies, 1, key::Right, 2, 2, key::Enter},
+        LinkCase{"UpWithoutAColumnTakesTheNearestAbove", &kTies, 4, key::Up, 2, 2, key::Enter},
+        LinkCase{"DownWithNothingBelowChooses", &kTies, 4, key::Down, 2, 4, key::Down},
+        LinkCase{"RightWithNothingToTheRightTakesTheNearestAnywhere", &kTies, 4, key::Right, 2, 2, key::Enter},
+        LinkCase{"UpByTheDistanceMeasure", &kDistances, 1, key::Up, 2, 3, key::Enter},
+        LinkCase{"DownByTheDistanceMeasure", &kDistances, 2, key::Down, 2, 1, key::Enter},
+        LinkCase{"UpWithNothingAboveBacksOut", &kDistances, 2, key::Up, 1, 0, key::Up},
+        LinkCase{"DownWithNothingBelowChoosesAlone", &kDistances, 1, key::Down, 2, 1, key::Down},
+        LinkCase{"LeftTakesTheNearestToTheLeft", &kDistances, 3, key::Left, 2, 1, key::Enter},
+        LinkCase{"LeftWithNothingToTheLeftTakesTheNearestAnywhere", &kDistances, 2, key::Left, 2, 1, key::Enter}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AcceptTest, MenuComesBackOnTheChosenItem) {
@@ -788,6 +867,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"DownBeepsWhenItOnlyMovesToColumn1", "", 0, {'A', key::Down, 'B', key::Down, key::Down}, 2, "A         B", 1},
         BoxCase{"UpOnFirstRowBeeps", "", 0, {key::Up, 'A', key::Down, key::Up, 'B', key::Enter, key::Enter}, 2, "B", 1},
         BoxCase{"WordWrapMovesTheWord", "", opt::wordWrap, {'H', 'E', 'L', 'L', 'O', ' ', 'W', 'O', 'R', 'L', 'D', 'S', key::Enter, key::Enter}, 2, "HELLO     WORLDS", 0},
+        // A word measured whole, with the part of it on the next row: one
+        // shorter than a row moves, one as long as a row stays.
+        BoxCase{"WordWrapMovesAWordGoingOnInTheNextRow", "HELLO WORLDWIDE", opt::wordWrap, {key::Right, key::Enter, key::Enter}, 2, "HELLO     WORLDWIDE", 0},
+        BoxCase{"WordWrapKeepsAWordAsLongAsARow", "HELLO WORLDWIDEX", opt::wordWrap, {key::Right, key::Enter, key::Enter}, 2, "HELLO WORLDWIDEX", 0},
         BoxCase{"NoWrapWithoutTheOption", "", 0, {'H', 'E', 'L', 'L', 'O', ' ', 'W', 'O', 'R', 'L', 'D', 'S', key::Enter, key::Enter}, 2, "HELLO WORLDS", 0},
         BoxCase{"UpperCase", "ab", opt::upper, {key::End, 'c', key::Enter, key::Enter}, 2, "ABC", 0},
         BoxCase{"EscRestoresAChangeAndStays", "ABC", 0, {'X', key::Esc, key::Enter, key::Enter}, 2, "ABC", 0},

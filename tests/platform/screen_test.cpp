@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "golden.h"
 #include "platform/headless.h"
@@ -82,6 +83,45 @@ TEST_F(ScreenTest, ColourBeneathIsReadAfterAllPaintAreas) {
     scr.ACCEPT();
     EXPECT_EQ(whileEdited, 0x70);
     EXPECT_EQ(at(3, 1).attr, 0x0F);
+}
+
+TEST_F(ScreenTest, ElementsAreDrawnInDefinitionOrderWhateverTheirKind) {
+    // Each element writes over those declared before it; point bars and
+    // pause prompts are not drawn when the screen opens.
+    Str<6> name("ENTRY");
+    Str<12> notes("BOXBOXBOXBOX");
+    Str<8> choice;
+    int index = 1;
+    Screen scr(ScreenDef(6, 20, 1, 1, 0x1F)
+                   .text(1, 1, "text under the entry")
+                   .entry(1, 1, "@S6", name, 0, 0x70)
+                   .text(2, 1, "ITEM")
+                   .menu(2, 1, choice)
+                   .item(2, 1, "it", 0x71)
+                   .textBox(3, 1, 2, 6, notes, 0, 0x30)
+                   .text(3, 3, "over", 0x4E)
+                   .pause(5, 1, "PROMPT", 0x70)
+                   .repeat(1, 1, 1, 0, index)
+                   .pointBar(6, 1, 1, 10, 0x70, 0x07)
+                   .endRepeat()
+                   .text(6, 1, "bar row"));
+    struct {
+        int row;
+        const char* shown;
+        std::vector<std::uint8_t> attrs;
+    } rows[] = {
+        {1, "ENTRY nder", {0x70, 0x70, 0x70, 0x70, 0x70, 0x70, 0x1F, 0x1F, 0x1F, 0x1F}},
+        {2, "itEMxx", {0x71, 0x71, 0x1F, 0x1F, 0x4E, 0x4E}},
+        {3, "BOoverxx", {0x30, 0x30, 0x4E, 0x4E, 0x4E, 0x4E, 0x4E, 0x4E}},
+        {4, "BOXBOXxx", {0x30, 0x30, 0x30, 0x30, 0x30, 0x30, 0x4E, 0x4E}},
+        {5, "xxxxxxxx", {0x4E, 0x4E, 0x4E, 0x4E, 0x4E, 0x4E, 0x4E, 0x4E}},
+        {6, "bar rowxxxx", {0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x4E, 0x4E, 0x4E, 0x4E}},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(cellsAt(r.row, 1, int(r.attrs.size())), r.shown) << "row " << r.row;
+        for (std::size_t c = 0; c < r.attrs.size(); ++c)
+            EXPECT_EQ(at(r.row, int(c) + 1).attr, r.attrs[c]) << "row " << r.row << " col " << c + 1;
+    }
 }
 
 TEST_F(ScreenTest, WindowBlanksItsRectangleAndEveryScreenRestoresOnClose) {
