@@ -4,6 +4,7 @@
 
 #include "data/files.h"
 #include "frame/directory.h"
+#include "platform/cp437.h"
 #include "platform/keyedfile.h"
 #include "platform/runtime.h"
 #include "platform/values.h"
@@ -74,5 +75,7 @@ void G_OPENFILES2(KeyedFile& file) {
         stopForEver("Cannot Open " + name.str() + " - Error: " + ERROR());
     }
 }
+
+std::string endReport(std::string_view message) { return "domustak: " + cp437::toUtf8(message) + "\n"; }
 
 }  // namespace dk

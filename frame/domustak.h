@@ -1,6 +1,9 @@
 // The main procedure and the opening of the data files.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace dk {
 
 class KeyedFile;
@@ -14,5 +17,10 @@ void G_OPENFILES();
 // Opens one data file, creating it or rebuilding its keys when needed,
 // or stops the program.
 void G_OPENFILES2(KeyedFile& file);
+
+// What the program prints on standard error when it ends from a stop box,
+// which shows only 46 characters: the whole message, its code page 437
+// characters as UTF-8, on one line.
+std::string endReport(std::string_view message);
 
 }  // namespace dk

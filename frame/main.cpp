@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
     }
     dk::rt().attach(nullptr);
     terminal.reset();  // the terminal is itself again before anything is printed
-    if (!message.empty()) std::fprintf(stderr, "domustak: %s\n", message.c_str());
+    if (!message.empty()) std::fputs(dk::endReport(message).c_str(), stderr);
     return status;
 }

@@ -100,6 +100,13 @@ constexpr Named kCsiTilde[] = {
     {31, fn(5), kShift}, {32, fn(6), kShift}, {33, fn(7), kShift}, {34, fn(8), kShift},
 };
 
+// rxvt's Shift with F3 to F10 (Shift+F1 and Shift+F2 come as F11 and F12
+// and cannot be told from them).
+constexpr Named kCsiTildeRxvt[] = {
+    {25, fn(3), kShift}, {26, fn(4), kShift}, {28, fn(5), kShift},  {29, fn(6), kShift},
+    {31, fn(7), kShift}, {32, fn(8), kShift}, {33, fn(9), kShift}, {34, fn(10), kShift},
+};
+
 // The Linux console's F1-F5: ESC [ [ A..E.
 constexpr Named kLinuxF[] = {{'A', fn(1)}, {'B', fn(2)}, {'C', fn(3)}, {'D', fn(4)}, {'E', fn(5)}};
 
@@ -233,7 +240,7 @@ int modBits(long param) { return param > 1 ? int((param - 1) & 7) : 0; }
 
 class Parser {
 public:
-    Parser(std::string_view s, bool force) : s_(s), force_(force) {}
+    Parser(std::string_view s, bool force, bool rxvt) : s_(s), force_(force), rxvt_(rxvt) {}
 
     Step one() {
         auto b = std::uint8_t(s_[0]);
@@ -351,7 +358,8 @@ private:
 
     Step tilde(std::size_t end, std::string_view params, int mods) {
         Params p = parseParams(params);
-        const Named* n = find(kCsiTilde, p.v[0]);
+        const Named* n = rxvt_ ? find(kCsiTildeRxvt, p.v[0]) : nullptr;
+        if (!n) n = find(kCsiTilde, p.v[0]);
         if (!n || p.count > 2) return {end};
         return {end, withMods(n->row, mods | n->mods | modBits(p.v[1]))};
     }
@@ -390,11 +398,16 @@ private:
 
     std::string_view s_;
     bool force_;
+    bool rxvt_;
 };
 
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 }  // namespace
+
+KeyDecoder::Dialect KeyDecoder::dialectFor(std::string_view term) {
+    return term.substr(0, 4) == "rxvt" ? Dialect::Rxvt : Dialect::Standard;
+}
 
 void KeyDecoder::feed(std::string_view bytes, long nowMs) {
     // Input older than the wait is decided before the new bytes join it.
@@ -464,7 +477,7 @@ void KeyDecoder::decode(bool force) {
             continue;
         }
         if (pos >= buf_.size()) break;
-        Step step = Parser(std::string_view(buf_).substr(pos), force).one();
+        Step step = Parser(std::string_view(buf_).substr(pos), force, dialect_ == Dialect::Rxvt).one();
         if (step.used == 0) break;
         pos += step.used;
         if (step.key != key::None) keys_.push_back(step.key);

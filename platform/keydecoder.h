@@ -12,6 +12,19 @@ namespace dk {
 
 class KeyDecoder {
 public:
+    // The function keys F11 to F20 (CSI 23 ~ to CSI 34 ~) mean different
+    // keys in different terminals: the Linux console sends F13 to F20 for
+    // Shift+F1 to Shift+F8, rxvt sends F11 to F20 for Shift+F1 to
+    // Shift+F10. Everything else is read alike.
+    enum class Dialect { Standard, Rxvt };
+    // The dialect of a terminal by its TERM name.
+    static Dialect dialectFor(std::string_view term);
+
+    KeyDecoder() = default;
+    explicit KeyDecoder(Dialect dialect) : dialect_(dialect) {}
+    void setDialect(Dialect dialect) { dialect_ = dialect; }
+    Dialect dialect() const { return dialect_; }
+
     // Feeds bytes read from the terminal at time nowMs (any monotonic
     // millisecond clock).
     void feed(std::string_view bytes, long nowMs);
@@ -28,6 +41,7 @@ public:
 
 private:
     void decode(bool force);
+    Dialect dialect_ = Dialect::Standard;
     std::string buf_;
     long lastByteMs_ = 0;
     std::deque<KeyCode> keys_;

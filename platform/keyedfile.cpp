@@ -1265,6 +1265,16 @@ struct KeyedFile::Impl {
             setError(codeForErrno(errno));
             return;
         }
+        // What a data file that was deleted may have left beside it: SQLite
+        // would take its write-ahead log or journal for the new file's and
+        // play the old pages into it. Without their file they are of no use.
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            const std::string leftover = std::string(def.diskName) + suffix;
+            if (::unlink(leftover.c_str()) != 0 && errno != ENOENT) {
+                setError(codeForErrno(errno));
+                return;
+            }
+        }
         // Made under a scratch name and renamed into place when complete, so
         // that a program stopped half-way leaves no half-made data file.
         const std::string scratch = std::string(def.diskName) + "-new";

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -277,7 +278,31 @@ void onResize(int) {
     errno = saved;
 }
 
+// A stack overflow ends in SIGSEGV with no room left on the stack for a
+// handler: the handlers of the fatal signals run on a stack of their own,
+// unless one is set already (a sanitizer's).
+alignas(16) char gAltStack[64 * 1024];
+bool gAltStackOurs = false;
+
+void installAltStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+    stack_t ours{};
+    ours.ss_sp = gAltStack;
+    ours.ss_size = sizeof gAltStack;
+    gAltStackOurs = sigaltstack(&ours, nullptr) == 0;
+}
+
+void removeAltStack() {
+    if (!gAltStackOurs) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    gAltStackOurs = false;
+}
+
 void installHandlers() {
+    installAltStack();
     sigemptyset(&gAsyncMask);
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&gAsyncMask, sig);
     for (std::size_t i = 0; i < kSignalCount; ++i) {
@@ -308,6 +333,7 @@ void removeHandlers() {
         if (gInstalled[i]) sigaction(kAllSignals[i], &gPrevious[i], nullptr);
         gInstalled[i] = false;
     }
+    removeAltStack();
 }
 
 // Keeps the outside signals away while the main flow changes the terminal's
@@ -468,6 +494,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    const char* term = std::getenv("TERM");
+    impl->decoder.setDialect(KeyDecoder::dialectFor(term ? term : ""));
     impl->wakeRead = pipeFds[0];
     impl->wakeWrite = pipeFds[1];
 
@@ -559,20 +587,26 @@ KeyCode TerminalBackend::peekKey() {
 
 void TerminalBackend::beep() { impl_->write("\a"); }
 
-Day TerminalBackend::today() {
-    std::time_t t = std::time(nullptr);
+Day localDay(std::time_t seconds) {
     std::tm local{};
-    localtime_r(&t, &local);
+    localtime_r(&seconds, &local);
     return dayFromCivil(local.tm_year + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday));
 }
+
+long localClock(std::time_t seconds, long nanoseconds) {
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    // A leap second (tm_sec 60) counts as the last hundredths of the day.
+    long inDay = std::min((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec, 86399L);
+    return inDay * 100 + nanoseconds / 10000000 + 1;
+}
+
+Day TerminalBackend::today() { return localDay(std::time(nullptr)); }
 
 long TerminalBackend::clock() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    long seconds = (local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec;
-    return seconds * 100 + ts.tv_nsec / 10000000 + 1;
+    return localClock(ts.tv_sec, ts.tv_nsec);
 }
 
 bool TerminalBackend::print(std::string_view bytes, std::string& error) {

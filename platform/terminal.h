@@ -5,6 +5,7 @@
 // every way out: the normal end, a stop box, and signals.
 #pragma once
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,12 @@ private:
     int row_ = 0, col_ = 0;  // where the terminal's cursor is, 0 unknown; col 81: past the edge
     int cursorShown_ = -1;   // -1 unknown
 };
+
+// TODAY() and CLOCK() of the terminal backend, for a moment of the
+// machine's clock: the day number of the local date, and the hundredths of
+// a second since local midnight, plus 1.
+Day localDay(std::time_t seconds);
+long localClock(std::time_t seconds, long nanoseconds);
 
 class TerminalBackend : public Backend {
 public:

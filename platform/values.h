@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/types.h"
 
@@ -83,6 +85,24 @@ template <typename T>
 bool INRANGE(const T& value, const T& low, const T& high) {
     return !(value < low) && !(high < value);
 }
+// CLEAR(variable): a string blank, a number or date 0; with direction -1
+// its lowest value (a string of 00 bytes), with 1 its highest (FF bytes),
+// as they sort in the keys. CLEAR of a file's record is KeyedFile's.
+template <std::size_t N>
+void CLEAR(Str<N>& s, int direction = 0) {
+    s.b.fill(direction < 0 ? '\x00' : direction > 0 ? '\xFF' : ' ');
+}
+// Money is DECIMAL(9,2): -9,999,999.99 to 9,999,999.99.
+inline void CLEAR(Money& m, int direction = 0) {
+    m = Money(direction < 0 ? -999'999'999 : direction > 0 ? 999'999'999 : 0);
+}
+// Whole numbers and dates (a Day is a whole number of days).
+template <typename T>
+    requires std::is_integral_v<T>
+void CLEAR(T& v, int direction = 0) {
+    v = direction < 0 ? std::numeric_limits<T>::lowest() : direction > 0 ? std::numeric_limits<T>::max() : T(0);
+}
+
 // Folds a-z to A-Z only, as the keys compare.
 std::string foldCase(std::string_view cp437);
 // Upper case for typed text: a-z to A-Z only.

@@ -3,12 +3,16 @@
 // tmux) and handy to try a terminal by hand.
 //
 //   termprobe [count [text]]
+//   termprobe overflow
 //
 // Shows the screen and rings the bell once it is on the terminal. Then, for
 // each of count keys (1 if not given), it reads the key, changes the one
 // cell at row 12, column 40, and rings again. With a text, it then sends
 // the text and a line end to the printer. At the end it gives the terminal
-// back and prints the codes of the keys it read, and what the printer said.
+// back and prints the codes of the keys it read, the backend's TODAY() and
+// CLOCK(), and what the printer said. "overflow" reads one key and then
+// runs out of stack, for the test that a fatal signal gives the terminal
+// back.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,10 +34,21 @@ void put(dk::Cells& cells, int row, int col, std::string_view text, std::uint8_t
     }
 }
 
+// Calls itself until the stack runs out.
+int deeper(volatile int& depth) {
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    frame[sizeof frame - 1] = frame[0];
+    depth = depth + 1;
+    if (depth < 0) return 0;  // never: the stack runs out first
+    return deeper(depth) + frame[sizeof frame - 1];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int count = argc > 1 ? std::atoi(argv[1]) : 1;
+    const bool overflow = argc > 1 && std::string(argv[1]) == "overflow";
+    int count = overflow ? 1 : argc > 1 ? std::atoi(argv[1]) : 1;
     std::string error;
     auto terminal = dk::TerminalBackend::open(error);
     if (!terminal) {
@@ -56,16 +71,22 @@ int main(int argc, char** argv) {
         terminal->present(cells, 0, 0);
         terminal->beep();
     }
+    if (overflow) {
+        volatile int depth = 0;
+        return deeper(depth);
+    }
     std::string printer;
     if (argc > 2) {
         std::string reason;
         printer = terminal->print(std::string(argv[2]) + "\r\n", reason) ? "printed" : "printer: " + reason;
     }
+    const long today = terminal->today(), clock = terminal->clock();
     terminal.reset();  // the terminal is itself again before we print
 
     std::printf("termprobe: keys");
     for (dk::KeyCode k : keys) std::printf(" %04X", unsigned(k));
     std::printf("\n");
+    std::printf("termprobe: today %ld clock %ld\n", today, clock);
     if (!printer.empty()) std::printf("termprobe: %s\n", printer.c_str());
     return 0;
 }

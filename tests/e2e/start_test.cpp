@@ -4,6 +4,9 @@
 #include "tmux.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
 
 namespace dk::e2e {
 namespace {
@@ -54,6 +57,64 @@ TEST(Start, DomustakStartsAndEndsCleanly) {
         EXPECT_FALSE(s.alternateScreen());
         EXPECT_EQ(s.capture(TmuxSession::Capture::All).find("DOMUSTAK"), std::string::npos);
     }
+}
+
+// Started in an empty folder, DOMUSTAK makes the five data files, each a
+// sound SQLite database with no records.
+TEST(Start, AnEmptyFolderGetsTheFiveFiles) {
+    DOMUSTAK_NEED_TMUX();
+    TmuxSession s(shellQuote(DOMUSTAK_BINARY));
+    ASSERT_TRUE(s.waitForText("DOMUSTAK")) << s.capture();
+    s.sendKeys({"Escape"});
+    ASSERT_TRUE(s.waitForExit()) << s.capture();
+    EXPECT_EQ(s.exitStatus(), 0);
+    struct File {
+        const char* name;
+        const char* table;
+    } files[] = {{"LOCATION.DAT", "location"}, {"ITEMCATS.DAT", "itemcats"}, {"OWNERS.DAT", "owners"},
+                 {"ITEMFILE.DAT", "itemfile"}, {"HOMETEMP.DAT", "hometemp"}};
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = s.dir() + "/" + f.name;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        auto value = [db](const std::string& sql) {
+            sqlite3_stmt* st = nullptr;
+            std::string v = "(failed)";
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+            return v;
+        };
+        EXPECT_EQ(value("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(value(std::string("SELECT count(*) FROM ") + f.table), "0");
+        sqlite3_close(db);
+    }
+}
+
+// A stop box at start-up, answered with Enter (it comes again) and Esc: the
+// program ends with a non-zero status, and the whole message, which the box
+// cuts to 46 characters, is printed once the terminal is back on its main
+// screen.
+TEST(Start, TheStopBoxEndsWithTheWholeMessageOnStandardError) {
+    DOMUSTAK_NEED_TMUX();
+    TmuxSession s("printf '%05000d' 0 > LOCATION.DAT; " + shellQuote(DOMUSTAK_BINARY));
+    const std::string box = "\"Cannot Open LOCATION.DAT" + std::string(22, ' ') + "\"";
+    ASSERT_TRUE(s.waitForText(box)) << s.capture();
+    ASSERT_TRUE(s.waitForText("Press Esc to quit program, Enter to continue")) << s.capture();
+    s.sendKeys({"Enter", "Escape"});
+    ASSERT_TRUE(s.waitForExit()) << s.capture();
+    EXPECT_EQ(s.exitStatus(), 1);
+    EXPECT_FALSE(s.alternateScreen());
+    ASSERT_TRUE(s.waitForText("DOMUSTAK DATA FILE", TmuxSession::Capture::All)) << s.capture(TmuxSession::Capture::All);
+    // The line as printed (tmux wraps it at 80 columns: -J joins it again).
+    std::string printed;
+    s.tmux({"capture-pane", "-p", "-J", "-S", "-", "-t", "e2e"}, &printed);
+    EXPECT_NE(printed.find("domustak: Cannot Open LOCATION.DAT" + std::string(52, ' ') +
+                           " - Error: NOT A DOMUSTAK DATA FILE"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("Press Esc to quit program"), std::string::npos) << "the box stayed on the main screen";
 }
 
 }  // namespace

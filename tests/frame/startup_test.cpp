@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,51 @@ TEST_F(Startup, ADataFileThatIsNotADatabaseStopsWithCannotOpen) {
     EXPECT_NE(screens[0].find("\"Cannot Open LOCATION.DAT" + std::string(22, ' ') + "\""), std::string::npos);
     EXPECT_EQ(startCalls, 0);
     for (KeyedFile* f : dataFiles()) EXPECT_FALSE(f->isOpen()) << f->NAME();
+}
+
+// A file that cannot be made and keys that cannot be rebuilt stop the
+// program too, with the files opened before still open.
+TEST_F(Startup, FailedCreateAndFailedRebuildStopTheProgram) {
+    struct Case {
+        const char* what;
+        std::function<void()> tamper;  // on a directory with all five files
+        std::string message;
+        std::vector<bool> open;        // LOCATION, ITEMCATS, OWNERS, ITEMFILE, HOMETEMP
+    } cases[] = {
+        {"ITEMFILE.DAT missing and its scratch name taken by a folder",
+         [] {
+             std::filesystem::remove("ITEMFILE.DAT");
+             std::filesystem::create_directory("ITEMFILE.DAT-new");
+         },
+         "Cannot Create " + padded("ITEMFILE.DAT") + " - Error: ACCESS DENIED", {true, true, true, false, false}},
+        {"OWNERS.DAT with a table where its key belongs",
+         [] { RawDb("OWNERS.DAT").exec("DROP INDEX owners_ownerident; CREATE TABLE owners_ownerident (x)"); },
+         "Cannot Build " + padded("OWNERS.DAT") +
+             " - Error: FILE ERROR: there is already a table named owners_ownerident",
+         {true, true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDir here;
+        makeAllFiles();
+        c.tamper();
+        hb.frames.clear();
+        std::vector<std::string> screens;
+        EXPECT_EQ(runToStop(screens), c.message);
+        ASSERT_EQ(screens.size(), 2u);  // shown, Enter, shown again, Esc
+        for (const std::string& shown : screens)
+            EXPECT_NE(shown.find("\"" + c.message.substr(0, 46) + "\""), std::string::npos) << shown;
+        EXPECT_EQ(startCalls, 0);
+        for (std::size_t i = 0; i < c.open.size(); ++i) EXPECT_EQ(dataFiles()[i]->isOpen(), c.open[i]) << i;
+        resetDataFiles();
+        hb.onRead = nullptr;
+    }
+}
+
+TEST(EndReport, TheWholeMessageOnOneLineInUtf8) {
+    EXPECT_EQ(endReport("Cannot Open " + padded("LOCATION.DAT") + " - Error: FILE IS DAMAGED"),
+              "domustak: Cannot Open LOCATION.DAT" + std::string(52, ' ') + " - Error: FILE IS DAMAGED\n");
+    EXPECT_EQ(endReport("Error: DISK FULL Adding CAF\x82 \xAB"), "domustak: Error: DISK FULL Adding CAF\u00E9 \u00BD\n");
 }
 
 }  // namespace

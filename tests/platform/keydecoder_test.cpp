@@ -41,8 +41,14 @@ struct Decoded {
     }
 };
 
-Decoded decode(const std::vector<std::string>& pieces) {
-    KeyDecoder d;
+// The rows of the rxvt family are read as a decoder started in rxvt reads
+// them; every other family in the standard dialect.
+KeyDecoder::Dialect dialectOf(const std::string& family) {
+    return family == "rxvt" ? KeyDecoder::Dialect::Rxvt : KeyDecoder::Dialect::Standard;
+}
+
+Decoded decode(const std::vector<std::string>& pieces, KeyDecoder::Dialect dialect = KeyDecoder::Dialect::Standard) {
+    KeyDecoder d(dialect);
     Decoded out;
     for (const std::string& p : pieces) d.feed(p, 0);
     while (auto k = d.next(0)) out.atOnce.push_back(*k);
@@ -154,6 +160,8 @@ std::vector<Row> rows() {
         {"rxvt", "\x1bOb", {key::Down}},
         {"rxvt", "\x1bOc", {key::CtrlRight}},
         {"rxvt", "\x1bOd", {key::CtrlLeft}},
+        {"rxvt", "\x1b[25^", {key::CtrlF(3)}},  // Ctrl+Shift+F3
+        {"rxvt", "\x1b\x1b[25~", {key::AltF(3)}},
         {"rxvt", "\x1b[23$", {key::ShiftF(11)}},
         {"rxvt", "\x1b[24$", {key::ShiftF(12)}},
         {"rxvt", "\x1b[11@", {key::CtrlF(1)}},
@@ -174,14 +182,6 @@ std::vector<Row> rows() {
         {"linux", "\x1b[24~", {key::CtrlEsc}},  // F12
         {"linux", "\x1b[1~", {key::Home}},
         {"linux", "\x1b[4~", {key::End}},
-        {"linux", "\x1b[25~", {key::ShiftF(1)}},  // Shift+F1 comes as F13
-        {"linux", "\x1b[26~", {key::ShiftF(2)}},
-        {"linux", "\x1b[28~", {key::ShiftF(3)}},
-        {"linux", "\x1b[29~", {key::ShiftF(4)}},
-        {"linux", "\x1b[31~", {key::ShiftF(5)}},
-        {"linux", "\x1b[32~", {key::ShiftF(6)}},
-        {"linux", "\x1b[33~", {key::ShiftF(7)}},
-        {"linux", "\x1b[34~", {key::ShiftF(8)}},
         {"linux", "\x1bx", {key::Alt('X')}},
         {"linux", "\x7f", {key::Backspace}},
 
@@ -304,6 +304,13 @@ std::vector<Row> rows() {
         r.push_back({"xterm", "\x1b"s + c, {key::Alt(c)}, c == 'O' || c == 'P'});
     }
     for (char c = '0'; c <= '9'; ++c) r.push_back({"xterm", "\x1b"s + c, {key::Alt(c)}});
+    // F13 to F20: the Linux console's Shift+F1 to Shift+F8, rxvt's Shift+F3
+    // to Shift+F10.
+    const char* const f13to20[8] = {"25", "26", "28", "29", "31", "32", "33", "34"};
+    for (int i = 0; i < 8; ++i) {
+        r.push_back({"linux", "\x1b["s + f13to20[i] + "~", {key::ShiftF(i + 1)}});
+        r.push_back({"rxvt", "\x1b["s + f13to20[i] + "~", {key::ShiftF(i + 3)}});
+    }
     const char pqrs[] = "PQRS";
     for (int n = 1; n <= 12; ++n) {
         std::string num = kTildeNumber[n];
@@ -325,7 +332,7 @@ std::vector<Row> rows() {
 TEST(KeyDecoder, EveryFamilyGivesTheKeyCodes) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.family + ": " + hex(row.bytes));
-        Decoded got = decode({row.bytes});
+        Decoded got = decode({row.bytes}, dialectOf(row.family));
         EXPECT_EQ(got.all(), row.keys);
         // Complete sequences are not held back by the wait.
         if (!row.waits) {
@@ -341,23 +348,53 @@ TEST(KeyDecoder, InputSplitAnywhereGivesTheSameKeys) {
         SCOPED_TRACE(row.family + ": " + hex(row.bytes));
         for (std::size_t cut = 1; cut < row.bytes.size(); ++cut) {
             SCOPED_TRACE(cut);
-            EXPECT_EQ(decode({row.bytes.substr(0, cut), row.bytes.substr(cut)}).all(), row.keys);
+            EXPECT_EQ(decode({row.bytes.substr(0, cut), row.bytes.substr(cut)}, dialectOf(row.family)).all(), row.keys);
         }
         std::vector<std::string> bytes;
         for (char c : row.bytes) bytes.emplace_back(1, c);
-        EXPECT_EQ(decode(bytes).all(), row.keys);
+        EXPECT_EQ(decode(bytes, dialectOf(row.family)).all(), row.keys);
     }
 }
 
 TEST(KeyDecoder, RowsFollowEachOtherInOneStream) {
-    std::string stream;
-    Keys expected;
-    for (const Row& row : rows()) {
-        if (row.waits) continue;
-        stream += row.bytes;
-        expected.insert(expected.end(), row.keys.begin(), row.keys.end());
+    for (auto dialect : {KeyDecoder::Dialect::Standard, KeyDecoder::Dialect::Rxvt}) {
+        std::string stream;
+        Keys expected;
+        for (const Row& row : rows()) {
+            if (row.waits || dialectOf(row.family) != dialect) continue;
+            stream += row.bytes;
+            expected.insert(expected.end(), row.keys.begin(), row.keys.end());
+        }
+        EXPECT_EQ(decode({stream}, dialect).all(), expected);
     }
-    EXPECT_EQ(decode({stream}).all(), expected);
+}
+
+// F13 to F20 are Shift+F1 to Shift+F8 on the Linux console (and wherever
+// the standard dialect is read), Shift+F3 to Shift+F10 in rxvt; TERM says
+// which terminal it is.
+TEST(KeyDecoder, TheTerminalNameChoosesTheDialect) {
+    struct Case {
+        const char* term;
+        KeyDecoder::Dialect dialect;
+        KeyCode f13;  // what CSI 25 ~ gives
+    } cases[] = {
+        {"rxvt-unicode-256color", KeyDecoder::Dialect::Rxvt, key::ShiftF(3)},
+        {"rxvt", KeyDecoder::Dialect::Rxvt, key::ShiftF(3)},
+        {"linux", KeyDecoder::Dialect::Standard, key::ShiftF(1)},
+        {"xterm-256color", KeyDecoder::Dialect::Standard, key::ShiftF(1)},
+        {"tmux-256color", KeyDecoder::Dialect::Standard, key::ShiftF(1)},
+        {"", KeyDecoder::Dialect::Standard, key::ShiftF(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        EXPECT_EQ(KeyDecoder::dialectFor(c.term), c.dialect);
+        KeyDecoder d;
+        d.setDialect(KeyDecoder::dialectFor(c.term));
+        d.feed("\x1b[25~\x1b[23~\x1b[24$", 0);
+        Keys got;
+        while (auto k = d.next(0)) got.push_back(*k);
+        EXPECT_EQ(got, (Keys{c.f13, key::F(11), key::ShiftF(12)}));
+    }
 }
 
 // The Esc wait, with the clock in the test's hand.

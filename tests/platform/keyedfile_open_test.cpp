@@ -116,6 +116,45 @@ TEST_F(OpenTest, CreateMakesTheSchemaAndNeverOverwrites) {
     EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
 }
 
+// A copy of the program killed while the file was open leaves its
+// write-ahead log beside it; if the data file alone is then deleted, the
+// new empty file must not take the old log for its own.
+TEST_F(OpenTest, ANewFileIsNotMadeOfWhatADeletedOneLeftBehind) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        makeFile(0);
+        file.OPEN();
+        for (int i = 1; i <= 30; ++i) {
+            CLEAR(file);
+            buf.NAME = "old " + std::to_string(i);
+            buf.NUM = i;
+            file.ADD();
+        }
+        _exit(ERRORCODE() == 0 ? 0 : 1);  // killed, as it were: nothing closed
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string wal = std::string(kName) + "-wal";
+    ASSERT_TRUE(std::filesystem::exists(wal));
+    ASSERT_GT(std::filesystem::file_size(wal), 0u);
+    std::filesystem::remove(kName);
+
+    file.CREATE();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    EXPECT_EQ(file.RECORDS(), 0);
+    CLEAR(file);
+    buf.NAME = "new";
+    file.ADD();
+    EXPECT_EQ(ERRORCODE(), 0) << ERROR();
+    file.CLOSE();
+    RawDb db(kName);
+    EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(db.rows("SELECT name FROM things"), std::vector<std::string>{"new"});
+    EXPECT_EQ(db.rows("SELECT sql FROM sqlite_master ORDER BY rowid"), KeyedFile::schemaSql(kThings));
+}
+
 TEST_F(OpenTest, OpenSetsJournalAndSyncAndHoldsTheFile) {
     makeFile(3);
     file.OPEN();

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -619,6 +621,20 @@ TEST(TerminalPty, TerminalIsRestoredWhenASignalEndsTheProgram) {
     }
 }
 
+// A stack overflow: the fatal signal comes with no stack left, and the
+// terminal is given back all the same.
+TEST(TerminalPty, TerminalIsRestoredAfterAStackOverflow) {
+    PtyProbe p(kCols, kRows, {"overflow"});
+    ASSERT_TRUE(p.untilBells(1));
+    expectTakenOver(p);
+    std::size_t from = p.out.size();
+    p.type("x");
+    ASSERT_TRUE(p.untilEnd());
+    ASSERT_TRUE(p.until([&p, from] { return p.out.find("\x1b[?1049l", from) != std::string::npos; }));
+    EXPECT_FALSE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0) << p.status();
+    expectGivenBack(p, from);
+}
+
 TEST(TerminalPty, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     PtyProbe p(kCols, kRows);
     ASSERT_TRUE(p.untilBells(1));
@@ -687,6 +703,88 @@ TEST(TerminalPty, KeysArriveThroughTheDecoder) {
     ASSERT_TRUE(p.untilEnd());
     ASSERT_TRUE(p.until([&p] { return p.out.find("termprobe: keys 0117 0243 0117 0100\r\n") != std::string::npos; }))
         << testing::PrintToString(p.out.substr(p.out.size() > 200 ? p.out.size() - 200 : 0));
+}
+
+// ---- TODAY() and CLOCK() of the terminal backend -------------------------------
+
+// Sets TZ for the life of the object.
+class TimeZone {
+public:
+    explicit TimeZone(const char* tz) {
+        const char* old = std::getenv("TZ");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+    ~TimeZone() {
+        had_ ? ::setenv("TZ", old_.c_str(), 1) : ::unsetenv("TZ");
+        ::tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(TerminalClock, LocalDateAndHundredthsSinceMidnight) {
+    struct Row {
+        const char* tz;
+        std::time_t t;
+        long ns;
+        Day day;
+        long clock;
+    } rows[] = {
+        {"UTC0", 731505600, 0, 70196, 12 * 360000 + 1},                  // 7 March 1993, noon
+        {"UTC0", 731505600 + 43199, 999999999, 70196, 8640000},          // 23:59:59.99, the day's last
+        {"UTC0", 731548800, 0, 70197, 1},                                // midnight: the next day, 1
+        {"UTC0", 731548800, 9999999, 70197, 1},                          // still the first hundredth
+        {"UTC0", 731548800, 10000000, 70197, 2},                         //
+        {"EST5", 731548800, 0, 70196, 19 * 360000 + 1},                  // 7 p.m. the day before in New York
+        {"JST-9", 731505600 + 3 * 3600 + 90, 500000000, 70197, 90 * 100 + 50 + 1},  // 00:01:30.50 in Tokyo
+        {"UTC0", 951782400, 0, 72746, 1},                                // 29 February 2000
+        {"UTC0", 4102444799, 0, 109211, 8639901},                        // 31 December 2099, 23:59:59
+        {"UTC0", 0, 0, 61730, 1},                                        // 1 January 1970
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.tz << " " << r.t);
+        TimeZone zone(r.tz);
+        EXPECT_EQ(localDay(r.t), r.day);
+        EXPECT_EQ(localClock(r.t, r.ns), r.clock);
+    }
+}
+
+// The backend's own TODAY() and CLOCK() read the machine's clock: what the
+// probe read lies between what the test reads before and after it.
+TEST(TerminalClock, TheBackendReadsTheMachinesClock) {
+    auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return ts;
+    };
+    const timespec before = now();
+    long today = 0, clock = 0;
+    {
+        PtyProbe p(kCols, kRows, {"0"});
+        ASSERT_TRUE(p.untilBells(1));
+        ASSERT_TRUE(p.untilEnd());
+        ASSERT_TRUE(p.until([&] {
+            std::size_t at = p.out.find("termprobe: today ");
+            return at != std::string::npos && p.out.find('\n', at) != std::string::npos &&
+                   std::sscanf(p.out.c_str() + at, "termprobe: today %ld clock %ld", &today, &clock) == 2;
+        })) << testing::PrintToString(p.out);
+    }
+    const timespec after = now();
+    const Day first = localDay(before.tv_sec), last = localDay(after.tv_sec);
+    EXPECT_TRUE(today == first || today == last) << today;
+    if (first == last) {  // not across midnight
+        EXPECT_GE(clock, localClock(before.tv_sec, before.tv_nsec));
+        EXPECT_LE(clock, localClock(after.tv_sec, after.tv_nsec));
+    }
+    EXPECT_GE(clock, 1);
+    EXPECT_LE(clock, 8640000);
 }
 
 // The printer is the file PRN in the current directory, written to its end.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+#include <string>
+
 #include "platform/values.h"
 
 namespace dk {
@@ -131,6 +135,50 @@ TEST(Strings, Helpers) {
     EXPECT_EQ(s.clip(), "ab");
     s.clear();
     EXPECT_TRUE(s.blank());
+}
+
+// CLEAR of one variable: blank or zero, and the lowest and highest values
+// that position a key before or after every entry.
+TEST(Clear, VariablesBlankZeroLowestAndHighest) {
+    Str<4> s("ab");
+    Money m(1234);
+    Day d = 70196;
+    std::int32_t rin = 17;
+    std::int16_t code = 3;
+    struct Row {
+        int direction;
+        std::string str;
+        std::int64_t cents;
+        Day day;
+        std::int32_t rin;
+        std::int16_t code;
+    } rows[] = {
+        {0, "    ", 0, 0, 0, 0},
+        {-1, std::string(4, '\x00'), -999'999'999, std::numeric_limits<Day>::lowest(), INT32_MIN, INT16_MIN},
+        {1, std::string(4, '\xFF'), 999'999'999, std::numeric_limits<Day>::max(), INT32_MAX, INT16_MAX},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.direction);
+        CLEAR(s, r.direction);
+        CLEAR(m, r.direction);
+        CLEAR(d, r.direction);
+        CLEAR(rin, r.direction);
+        CLEAR(code, r.direction);
+        EXPECT_EQ(s.str(), r.str);
+        EXPECT_EQ(m.cents, r.cents);
+        EXPECT_EQ(d, r.day);
+        EXPECT_EQ(rin, r.rin);
+        EXPECT_EQ(code, r.code);
+        s = "ab";
+        m = Money(1234);
+        d = 70196;
+        rin = 17;
+        code = 3;
+    }
+    // The highest string is above any other once folded as the keys fold.
+    CLEAR(s, 1);
+    EXPECT_GT(foldCase(s.view()), foldCase("zzzz"));
+    EXPECT_GT(foldCase(s.view()), foldCase("\xFE\xFE\xFE\xFE"));
 }
 
 }  // namespace
