@@ -1,6 +1,7 @@
 #include "menus/procedures.h"
 
 #include "help/procedures.h"
+#include "items/procedures.h"
 #include "lookups/procedures.h"
 #include "menus/menus.h"
 
@@ -10,6 +11,7 @@ void registerProcedures() {
     // Each folder's procedures join here as they are built.
     registerHelpProcedures();
     registerLookupProcedures();
+    registerItemProcedures();
     registerMenus();
 }
 

@@ -1,0 +1,8 @@
+// The pick lists CATEGORYVIEW, LOCATIONVIEW and OWNERVIEW.
+#pragma once
+
+namespace dk {
+
+void registerPickLists();
+
+}  // namespace dk
