@@ -4,6 +4,7 @@
 #include "items/procedures.h"
 #include "lookups/procedures.h"
 #include "menus/menus.h"
+#include "reports/procedures.h"
 
 namespace dk {
 
@@ -12,6 +13,7 @@ void registerProcedures() {
     registerHelpProcedures();
     registerLookupProcedures();
     registerItemProcedures();
+    registerReportProcedures();
     registerMenus();
 }
 

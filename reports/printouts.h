@@ -1,0 +1,22 @@
+// The item printouts PRINTFORM and WORKSHEET: forms rather than lists,
+// printed without page breaks.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/report.h"
+
+namespace dk {
+
+struct Printout {
+    std::string_view procedure;
+    const ReportDef& (*layout)();
+    // Prints the stored item whose HIF.RIN is in the item record buffer.
+    bool item = false;
+};
+
+const std::vector<Printout>& printouts();
+void printOut(const Printout& p);
+
+}  // namespace dk
