@@ -44,6 +44,8 @@ public:
     // Sends bytes to the printer. Returns false with a reason when the
     // printer cannot take them.
     virtual bool print(std::string_view bytes, std::string& error) = 0;
+    // The end of a printout: the printer may let go of the job.
+    virtual void printDone() {}
 };
 
 }  // namespace dk

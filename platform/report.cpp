@@ -295,6 +295,10 @@ bool Report::write(std::string_view bytes) {
 
 void Report::send(std::string_view bytes) { write(bytes); }
 
+Report::~Report() {
+    if (rt().attached()) rt().backend().printDone();
+}
+
 void Report::OPEN() {
     if (open_ || abandoned_) return;
     linesOnPage_ = 0;

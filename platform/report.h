@@ -171,6 +171,8 @@ public:
     // pageNumber, lineNumber: the program's page and line counters, which
     // the report keeps while it prints.
     Report(const ReportDef& def, std::int16_t& pageNumber, std::int16_t& lineNumber);
+    // Tells the printer the printout has ended, however it ended.
+    ~Report();
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 

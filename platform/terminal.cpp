@@ -394,6 +394,7 @@ struct TerminalBackend::Impl {
     KeyDecoder decoder;
     std::optional<KeyCode> ahead;  // a key peeked at and not yet taken
     int wakeRead = -1, wakeWrite = -1;
+    int printer = -1;  // PRN, open from a printout's first block to its end
 
     void write(std::string_view bytes) {
         if (!bytes.empty()) writeAll(gOut, bytes.data(), bytes.size());
@@ -539,6 +540,7 @@ TerminalBackend::~TerminalBackend() {
     gWake = -1;
     ::close(impl_->wakeRead);
     ::close(impl_->wakeWrite);
+    if (impl_->printer >= 0) ::close(impl_->printer);
     gOpen = false;
 }
 
@@ -610,11 +612,21 @@ long TerminalBackend::clock() {
 }
 
 bool TerminalBackend::print(std::string_view bytes, std::string& error) {
-    // The printer is the file PRN in the current directory for now.
-    int fd = ::open("PRN", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // The printer is the file PRN in the current directory (a file, a
+    // link to a printer device, or a named pipe that a spooler reads). It
+    // stays open for the whole printout, so a spooler sees one job.
+    int& fd = impl_->printer;
     if (fd < 0) {
-        error = errorText("cannot open the printer PRN");
-        return false;
+        // Without a reader on a named pipe the open fails at once (ENXIO)
+        // instead of hanging the program.
+        fd = ::open("PRN", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+        if (fd < 0) {
+            error = errno == ENXIO ? std::string("the printer PRN is not listening")
+                                   : errorText("cannot open the printer PRN");
+            return false;
+        }
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -624,16 +636,20 @@ bool TerminalBackend::print(std::string_view bytes, std::string& error) {
             if (errno == EINTR) continue;
             error = errorText("cannot write to the printer PRN");
             ::close(fd);
+            fd = -1;
             return false;
         }
         p += w;
         left -= std::size_t(w);
     }
-    if (::close(fd) != 0) {
-        error = errorText("cannot write to the printer PRN");
-        return false;
-    }
     return true;
+}
+
+void TerminalBackend::printDone() {
+    if (impl_->printer >= 0) {
+        ::close(impl_->printer);
+        impl_->printer = -1;
+    }
 }
 
 }  // namespace dk

@@ -58,6 +58,7 @@ public:
     Day today() override;
     long clock() override;
     bool print(std::string_view bytes, std::string& error) override;
+    void printDone() override;
 
     struct Impl;
 

@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
     std::string printer;
     if (argc > 2) {
         std::string reason;
-        printer = terminal->print(std::string(argv[2]) + "\r\n", reason) ? "printed" : "printer: " + reason;
+        // Two blocks, as a report sends them: they belong to one printout.
+        const bool ok = terminal->print(argv[2], reason) && terminal->print("\r\n", reason);
+        printer = ok ? "printed" : "printer: " + reason;
+        terminal->printDone();
     }
     const long today = terminal->today(), clock = terminal->clock();
     terminal.reset();  // the terminal is itself again before we print

@@ -5,8 +5,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -805,7 +807,21 @@ TEST(TerminalPty, PrinterAppendsToPrnOrSaysWhyNot) {
         }));
         return said;
     };
+    // The probe prints its text and the line end as two blocks of one
+    // printout: the printer is opened once for both, so a spooler sees
+    // one job.
+    { std::ofstream(dir + "/PRN").flush(); }
+    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir + "/PRN").c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);  // alternating, so the kernel merges none
     EXPECT_EQ(printOnce("first"), "termprobe: printed");
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* e = events; e < events + n; e += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(e)->len)
+            if (reinterpret_cast<inotify_event*>(e)->mask & IN_OPEN) ++opens;
+    ::close(watch);
+    EXPECT_EQ(opens, 1);
     EXPECT_EQ(printOnce("second"), "termprobe: printed");
     std::ifstream prn(dir + "/PRN", std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(prn)), std::istreambuf_iterator<char>());
@@ -814,6 +830,11 @@ TEST(TerminalPty, PrinterAppendsToPrnOrSaysWhyNot) {
     std::filesystem::remove(dir + "/PRN");
     std::filesystem::create_directory(dir + "/PRN");  // a printer that cannot be written
     EXPECT_EQ(printOnce("third"), "termprobe: printer: cannot open the printer PRN: Is a directory");
+    std::filesystem::remove(dir + "/PRN");
+
+    // A named pipe that nobody reads: a clear error, not a hang.
+    ASSERT_EQ(::mkfifo((dir + "/PRN").c_str(), 0600), 0);
+    EXPECT_EQ(printOnce("fourth"), "termprobe: printer: the printer PRN is not listening");
     std::filesystem::remove_all(dir);
 }
 
