@@ -1,6 +1,7 @@
 #include "items/procedures.h"
 
 #include "items/dialogs.h"
+#include "items/filtered_procedures.h"
 #include "items/picklists.h"
 
 namespace dk {
@@ -8,6 +9,7 @@ namespace dk {
 void registerItemProcedures() {
     registerPickLists();
     registerDialogs();
+    registerFilteredBrowses();
 }
 
 }  // namespace dk

@@ -23,8 +23,12 @@ namespace {
 
 constexpr std::string_view kSetUp = "\r";
 
-// Selection values compare as the keys do: letters without regard to case.
+// The selection value and the groups compare as the keys do: letters
+// without regard to case. The further owner and location tests compare
+// byte for byte, as the filtered browses do, so that a report lists
+// exactly what its browse shows.
 bool same(const Var& field, std::string_view value) { return foldCase(field.text()) == foldCase(value); }
+bool exactly(const Var& field, std::string_view value) { return field.text() == value; }
 
 class ListRun {
 public:
@@ -62,7 +66,7 @@ private:
             }
             if (list_.inDateRange && !INRANGE(HIF.PURCHASEDATE, HTF.STARTDATE, HTF.ENDDATE)) continue;
             if (std::all_of(list_.also.begin(), list_.also.end(),
-                            [](const SameAs& t) { return same(t.item, t.selected.text()); }))
+                            [](const SameAs& t) { return exactly(t.item, t.selected.text()); }))
                 return true;
         }
     }

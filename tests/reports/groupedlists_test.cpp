@@ -132,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
             "   ============================================================================\n\r"
             "   Total items on this list...      2           Total listed value...     57.50\r\n\r"},
         SelectionCase{
-            "RPTCATOWNER", "TOOLS", "", "", "", "Bob Ray", 54,
+            "RPTCATOWNER", "TOOLS", "", "", "", "BOB RAY", 54,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "             Items purchased between   1/01/90  and  12/31/90\n\r"
-            "   CATEGORY...[TOOLS                    ]   OWNER...[Bob Ray                  ]\n\r"
+            "   CATEGORY...[TOOLS                    ]   OWNER...[BOB RAY                  ]\n\r"
             "   ----------------------------------------------------------------------------\n\r"
             "   Item Name                 Model                Serial Number   Purchase Date\n\r"
             "             Location / Room                                          Item Cost\n\r"
@@ -149,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
             "   ============================================================================\n\r"
             "   Total items on this list...      2           Total listed value...    119.99\r\n\r"},
         SelectionCase{
-            "RPTCATLOCALE", "TOOLS", "", "", "Garage", "", 54,
+            "RPTCATLOCALE", "TOOLS", "", "", "GARAGE", "", 54,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "             Items purchased between   1/01/90  and  12/31/90\n\r"
-            "   CATEGORY...[ Tools                     ] LOCATION... [ Garage              ]\n\r"
+            "   CATEGORY...[ Tools                     ] LOCATION... [ GARAGE              ]\n\r"
             "            ---------------------------------------------------\n\r"
             "   Item Name                 Model                Serial Number   Purchase Date\n\r"
             "                                   Owner                              Item Cost\n\r"
@@ -166,10 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
             "   ============================================================================\n\r"
             "   Total items on this list...      2           Total listed value...    102.49\r\n\r"},
         SelectionCase{
-            "RPTOWNLOCALE", "", "KITCHEN", "", "", "Ann Lee", 54,
+            "RPTOWNLOCALE", "", "KITCHEN", "", "", "ANN LEE", 54,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "             Items purchased between   1/01/90  and  12/31/90\n\r"
-            "   LOCATION...[KITCHEN             ]        OWNER...[Ann Lee                  ]\n\r"
+            "   LOCATION...[KITCHEN             ]        OWNER...[ANN LEE                  ]\n\r"
             "            ---------------------------------------------------\n\r"
             "   Item Name                 Model                Serial Number   Purchase Date\n\r"
             "                                    Category                          Item Cost\n\r"
@@ -180,12 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
             "   ============================================================================\n\r"
             "   Total items on this list...      1           Total listed value...     45.00\r\n\r"},
         SelectionCase{
-            "RPTCOMBINED", "TOOLS", "", "", "Garage", "Bob Ray", 50,
+            "RPTCOMBINED", "TOOLS", "", "", "GARAGE", "BOB RAY", 50,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "             Items purchased between   1/01/90  and  12/31/90\n\n\r"
             "              For the CATEGORY....[TOOLS                    ]\n\r"
-            "               For the LOCATION.......[Garage              ]\n\r"
-            "              For the OWNER.......[Bob Ray                  ]\n\r"
+            "               For the LOCATION.......[GARAGE              ]\n\r"
+            "              For the OWNER.......[BOB RAY                  ]\n\r"
             "            ---------------------------------------------------\n\n\r"
             "   Item Name                 Model                Serial Number\n\r"
             "                                         Purchase Date                Item Cost\n\r"
@@ -205,6 +205,18 @@ const std::string kCategoryHeaderBottom =
     "   Item Name                 Model                Serial Number   Purchase Date\n\r"
     "             Location / Room       Owner                              Item Cost\n\r"
     "   ============================================================================\r\n\n\r";
+
+// The owner and location tests after the selection compare byte for byte,
+// as the filtered browses do: "Bob Ray" is not "BOB RAY" there.
+TEST_F(Lists, TheFurtherTestsCompareByteForByte) {
+    add({"DRILL", "TOOLS", "Bob Ray", "GARAGE", day(3, 10, 90), 8999});
+    add({"SAW", "TOOLS", "BOB RAY", "GARAGE", day(3, 11, 90), 3000});
+    load({"", "TOOLS", "", ""});
+    HOF.OWNERNAME = "BOB RAY";
+    run("RPTCATOWNER");
+    EXPECT_EQ(printer.printed.find("DRILL"), std::string::npos);
+    EXPECT_NE(printer.printed.find("SAW"), std::string::npos);
+}
 
 TEST_F(Lists, TheHeaderShowsTheCategoryAsTheLookupListSpellsIt) {
     addItems();

@@ -1,0 +1,407 @@
+// The filtered item browses: the items of one category, location or
+// owner (or of a combination of them) bought within a date range, in the
+// order of the key that starts with the chosen value, with the total value
+// of everything listed. Each asks its selection dialog first; from the
+// list the user views, changes and deletes an item through ITEMVIEW and
+// prints the list through the browse's report. Nothing can be added here.
+//
+// The seven browses are one procedure on the page-table browse; the table
+// says what each selects, shows and prints. The list covers one value of
+// the key's first field (the range value): the read steps end at the first
+// record of another value, and skip those outside the date range or
+// failing the member's further selection.
+#include "items/filtered_procedures.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/files.h"
+#include "frame/directory.h"
+#include "frame/globals.h"
+#include "items/window.h"
+#include "lookups/browse.h"
+#include "platform/screen.h"
+#include "platform/values.h"
+
+namespace dk {
+
+namespace {
+
+// ---- The screens ---------------------------------------------------------------------
+// A window of 23 x 78 at display row 2, column 2: the frame at rows 2-23,
+// columns 2-78, the shadow at column 79 and row 24. Each browse puts its
+// own header rows (from row 4 down to the column headings) between the
+// common top and the list; the list runs down to row 18.
+
+// w the window, y yellow on red, k yellow on black, l the list and the
+// values shown, s shadow, z the black corners of the shadow. '#' marks a
+// field, which the picture does not write.
+const Legend kInks = {{'w', 0x4F}, {'y', 0x4E}, {'k', 0x0E}, {'l', 0x70}, {'s', 0x08}, {'z', 0x00}};
+constexpr std::string_view kHoles = "#";
+
+const Rows kTopRows = {
+    "╒═══════════════════════════════════════════════════════════════════════════╕",
+    "│ F-1 = HELP                                                     ESC = EXIT │",
+};
+const Rows kTopInks = {
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwz",
+    "wyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwyyyyyyyyyyyyyyyyws",
+};
+
+const Rows kListRow = {"│                                                                           │"};
+const Rows kListInks = {"wlllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllls"};
+
+const Rows kFootRows = {
+    "╞═══════════════════════════════════════════════════════════════════════════╡",
+    "│                 HIGHLIGHT and press ENTER to VIEW/EDIT record             │",
+    "│                  HIGHLIGHT and press DELETE to DELETE record              │",
+    "│ F-5 = PRINT list                                               ########## │",
+    "╘═══════════════════════════════════════════════════════════════════════════╛",
+    "",
+};
+const Rows kFootInks = {
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwws",
+    "wyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyws",
+    "wyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyws",
+    "wkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkllllllllllkws",
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwws",
+    "zsssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss",
+};
+
+constexpr int kTop = 2, kLeft = 2, kLastListRow = 18, kFootRow = 19, kTotalRow = 22, kTotalCol = 67;
+constexpr int kHiddenCol = 77;
+
+// ---- The family ------------------------------------------------------------------------
+
+// A value in the header: a lookup buffer as the dialog (or ITEMVIEW) left
+// it, or, with no buffer, the browse's own range value.
+struct Shown {
+    int row, col;
+    Var lookup;
+};
+
+// A list column: the item field it shows and where.
+struct Column {
+    Var field;
+    int col;
+};
+
+struct Member {
+    std::string_view procedure, dialog, report;
+    const Key& key;
+    Var range;            // the key's first field
+    bool (*selects)();    // the further selection, or none
+    Rows head, headInks;  // display rows 4 to the column headings
+    std::vector<Shown> shown;
+    int startCol, endCol;  // the date range on row 4
+    Column name, model, third;  // third.field unbound: no third column
+    std::string_view label;
+    int labelCol;
+    int barCol, barWidth;
+    int arrowLeft, arrowRight;
+    bool looksUpHeader;  // the header's category is read again on every pass
+};
+
+// The further selections compare the item's field byte for byte with the
+// lookup buffer that the dialog's pick list left.
+bool ownerChosen() { return HIF.OWNERNAME == HOF.OWNERNAME; }
+bool categoryChosen() { return HIF.ITEMCATEGORY == HIC.CATEGORY; }
+bool ownerAndLocationChosen() { return HIF.ITEMLOCATION == HLF.LOCATION && HIF.OWNERNAME == HOF.OWNERNAME; }
+
+const std::string_view kCategoryRow =
+    "│  #########################  items purchased between ######## and ######## │";
+const std::string_view kFrameLine =
+    "╞═══════════════════════════════════════════════════════════════════════════╡";
+const std::string_view kPlainInks =
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwws";
+const std::string_view kCategoryInks =
+    "wwwlllllllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwwwllllllllwws";
+const std::string_view kOwnedByRow =
+    "│                     owned by  #########################                   │";
+const std::string_view kOwnedByInks =
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwlllllllllllllllllllllllllwwwwwwwwwwwwwwwwwwwws";
+const Rows kSingleInks = {kCategoryInks, kPlainInks, kPlainInks};
+
+const std::array<Member, 7>& members() {
+    static const std::array<Member, 7> all{{
+        {"ITEMCATS", "ASKCATEGORY", "RPTCATEGORY", HIF.CATEGORYORDR, HIF.ITEMCATEGORY, nullptr,
+         {kCategoryRow,
+          kFrameLine,
+          "│  Item NAME                    Model                 Location / Room       │"},
+         kSingleInks,
+         {{4, 5, HIC.CATEGORY}}, 56, 69,
+         {HIF.ITEMNAME, 5}, {HIF.ITEMMODEL, 34}, {HIF.ITEMLOCATION, 56},
+         "Total Value this CATEGORY = $", 38, 4, 73, 3, 77, true},
+        {"ITEMLOCALE", "ASKLOCATION", "RPTLOCATION", HIF.LOCATIONORDR, HIF.ITEMLOCATION, nullptr,
+         {"│      #################### items purchased between ######## & ########     │",
+          kFrameLine,
+          "│ Item Name                 Model                 Owner                     │"},
+         {"wwwwwwwllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwllllllllwwwwwws",
+          kPlainInks,
+          kPlainInks},
+         {{4, 9, HLF.LOCATION}}, 54, 65,
+         {HIF.ITEMNAME, 4}, {HIF.ITEMMODEL, 30}, {HIF.OWNERNAME, 52},
+         "Total Item Value at this location = $", 30, 4, 73, 3, 77, false},
+        {"ITEMOWNER", "ASKOWNER", "RPTOWNER", HIF.OWNERORDER, HIF.OWNERNAME, nullptr,
+         {kCategoryRow,
+          kFrameLine,
+          "│  Item Name                   Model                  Location / Room       │"},
+         kSingleInks,
+         {{4, 5, HOF.OWNERNAME}}, 56, 69,
+         {HIF.ITEMNAME, 5}, {HIF.ITEMMODEL, 33}, {HIF.ITEMLOCATION, 56},
+         "Total Item Value for this owner = $", 32, 4, 73, 3, 77, false},
+        {"ITEMCATOWN", "ASKCATOWNER", "RPTCATOWNER", HIF.CATEGORYORDR, HIF.ITEMCATEGORY, ownerChosen,
+         {kCategoryRow,
+          kOwnedByRow,
+          kFrameLine,
+          "│  Item NAME                    Model                 Location / Room       │"},
+         {kCategoryInks, kOwnedByInks, kPlainInks, kPlainInks},
+         {{4, 5, HIC.CATEGORY}, {5, 34, HOF.OWNERNAME}}, 56, 69,
+         {HIF.ITEMNAME, 5}, {HIF.ITEMMODEL, 34}, {HIF.ITEMLOCATION, 56},
+         "Total Value this list = $", 42, 4, 73, 3, 77, false},
+        {"ITEMCATLOC", "ASKCATLOC", "RPTCATLOCALE", HIF.LOCATIONORDR, HIF.ITEMLOCATION, categoryChosen,
+         {kCategoryRow,
+          "│                        in the  ####################                       │",
+          kFrameLine,
+          "│  Item NAME                 Model                Owner                     │"},
+         {kCategoryInks,
+          "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwws",
+          kPlainInks,
+          kPlainInks},
+         {{4, 5, HIC.CATEGORY}, {5, 35, {}}}, 56, 69,
+         {HIF.ITEMNAME, 5}, {HIF.ITEMMODEL, 31}, {HIF.OWNERNAME, 52},
+         "Total Value this list = $", 42, 5, 72, 3, 77, false},
+        {"ITEMOWNLOC", "ASKOWNERLOC", "RPTOWNLOCALE", HIF.LOCATIONORDR, HIF.ITEMLOCATION, ownerChosen,
+         {"│     #################### items purchased between ######## and ########    │",
+          kOwnedByRow,
+          kFrameLine,
+          "│  Item NAME                 Model                Category                  │"},
+         {"wwwwwwllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwwwllllllllwwwwws",
+          kOwnedByInks,
+          kPlainInks,
+          kPlainInks},
+         {{4, 8, HLF.LOCATION}, {5, 34, HOF.OWNERNAME}}, 53, 66,
+         {HIF.ITEMNAME, 5}, {HIF.ITEMMODEL, 31}, {HIF.ITEMCATEGORY, 52},
+         "Total Value this list = $", 42, 5, 72, 3, 77, false},
+        {"ITEMCOMBINED", "ASKCOMBINED", "RPTCOMBINED", HIF.CATEGORYORDR, HIF.ITEMCATEGORY, ownerAndLocationChosen,
+         {kCategoryRow,
+          "│  owned by  ######################### in the  ####################         │",
+          kFrameLine,
+          "│             Item NAME                    Model                            │"},
+         {kCategoryInks,
+          "wwwwwwwwwwwwwlllllllllllllllllllllllllwwwwwwwwwllllllllllllllllllllwwwwwwwwwws",
+          kPlainInks,
+          kPlainInks},
+         {{4, 5, HIC.CATEGORY}, {5, 15, HOF.OWNERNAME}, {5, 49, HLF.LOCATION}}, 56, 69,
+         {HIF.ITEMNAME, 16}, {HIF.ITEMMODEL, 45}, {{}, 0},
+         "Total Value this list = $", 42, 15, 51, 13, 67, false},
+    }};
+    return all;
+}
+
+constexpr std::array<std::string_view, 3> kShownNames = {"SHOWN1", "SHOWN2", "SHOWN3"};
+
+int listTop(const Member& m) { return 4 + int(m.head.size()); }
+int pageSize(const Member& m) { return kLastListRow - listTop(m) + 1; }
+
+// Fields: 1 and 2 the hidden placeholders on the total's row, 3 the list.
+ScreenDef browseScreen(const Member& m, Var rowIndex) {
+    const Origin at{kTop, kLeft};
+    const int first = listTop(m);
+    ScreenDef def = ScreenDef(23, 78, kTop, kLeft, 0x4F).window();
+    def.picture(at.row(2), 1, kTopRows, kTopInks, kInks, kHoles)
+        .picture(at.row(4), 1, m.head, m.headInks, kInks, kHoles)
+        .repeat(pageSize(m), 1, 1, 0, rowIndex)
+        .picture(at.row(first), 1, kListRow, kListInks, kInks, kHoles)
+        .endRepeat()
+        .picture(at.row(kFootRow), 1, kFootRows, kFootInks, kInks, kHoles)
+        .text(at.row(first), at.col(m.arrowLeft), "↑")
+        .text(at.row(first), at.col(m.arrowRight), "↑")
+        .text(at.row(kLastListRow), at.col(m.arrowLeft), "↓")
+        .text(at.row(kLastListRow), at.col(m.arrowRight), "↓")
+        .text(at.row(kTotalRow), at.col(m.labelCol), m.label);
+    for (std::size_t i = 0; i < m.shown.size(); ++i) {
+        const Shown& s = m.shown[i];
+        const int width = s.lookup.bound() ? s.lookup.width() : m.range.width();
+        def.string(at.row(s.row), at.col(s.col), width, kShownNames[i]);
+    }
+    def.display(at.row(4), at.col(m.startCol), "@D1", "START")
+        .display(at.row(4), at.col(m.endCol), "@D1", "END")
+        .display(at.row(kTotalRow), at.col(kTotalCol), "@N10.2", "TOTAL")
+        .placeholder(at.row(kTotalRow), at.col(kHiddenCol))
+        .placeholder(at.row(kTotalRow), at.col(kHiddenCol))
+        .repeat(pageSize(m), 1, 1, 0, rowIndex)
+        .pointBar(at.row(first), at.col(m.barCol), 1, m.barWidth, 0x70)
+        .escape(CURRENT - 1)
+        .string(at.row(first), at.col(m.name.col), m.name.field.width(), "NAME")
+        .string(at.row(first), at.col(m.model.col), m.model.field.width(), "MODEL");
+    if (m.third.field.bound()) def.string(at.row(first), at.col(m.third.col), m.third.field.width(), "THIRD");
+    def.endRepeat();
+    return def;
+}
+
+// ---- The browse --------------------------------------------------------------------------
+
+constexpr std::int16_t kEmptyList = 5;
+
+// The values a page row keeps: the shown columns, then what finds the
+// record again and what it costs.
+enum Value : std::size_t { kName, kModel, kThird, kCost, kRange, kLocation };
+
+const Picture& costPicture() {
+    static const Picture p = Picture::parse("@N10.2");
+    return p;
+}
+
+class FilteredBrowse : public PageBrowse {
+public:
+    explicit FilteredBrowse(const Member& m)
+        : PageBrowse({ITEMFILE, m.key, pageSize(m), columnsOf(m), "ITEMVIEW",
+                      {{key::F5, m.report}, {key::F1, "TABLEHELP"}}, Start::InField1}),
+          m_(m) {}
+
+    void run() { PageBrowse::run(browseScreen(m_, rowIndexVar())); }
+
+protected:
+    PageRow rowFromRecord() override {
+        return {{std::string(HIF.ITEMNAME.view()), std::string(HIF.ITEMMODEL.view()),
+                 m_.third.field.bound() ? m_.third.field.text() : std::string(),
+                 formatMoney(costPicture(), HIF.ITEMCOST), m_.range.text(), std::string(HIF.ITEMLOCATION.view())},
+                ITEMFILE.POINTER()};
+    }
+    void recordFromRow(const PageRow& row) override {
+        m_.range.setText(row.values[kRange]);
+        HIF.ITEMNAME = row.values[kName];
+        HIF.ITEMLOCATION = row.values[kLocation];
+    }
+
+    bool wanted() override {
+        return INRANGE(HIF.PURCHASEDATE, HTF.STARTDATE, HTF.ENDDATE) && (!m_.selects || m_.selects());
+    }
+    // Letters are compared without regard to case, as the key orders them.
+    bool withinRange() override {
+        if (foldCase(m_.range.text()) == foldCase(range_)) return true;
+        m_.range.setText(range_);
+        return false;
+    }
+    void positionAtStart() override {
+        ITEMFILE.CLEAR(-1);
+        m_.range.setText(range_);
+        ITEMFILE.SET(key(), key(), 0);
+    }
+    void positionAtEnd() override {
+        ITEMFILE.CLEAR(1);
+        m_.range.setText(range_);
+        ITEMFILE.SET(key(), key(), std::numeric_limits<long>::max());
+    }
+
+    void start() override {
+        call(m_.dialog);
+        range_ = m_.range.text();
+        // Ctrl+Esc in the dialog abandons the dialog only: the browse goes
+        // on with what the buffers hold, so the key must not end it too.
+        if (KEYCODE() == key::CtrlEsc) rt().lastKey = 0;
+    }
+
+    void totalsPass() override {
+        total_ = Money();
+        Display& d = rt().display;
+        const int hidden = d.colorAt(screen().ROW(kBar), screen().COL(kBar));
+        d.setColor(hidden, hidden);
+        positionAtStart();
+        for (;;) {
+            ITEMFILE.NEXT();
+            if (ERRORCODE() != 0 || !withinRange()) break;
+            if (wanted()) total_ += HIF.ITEMCOST;
+        }
+        d.clearColor();
+        ITEMFILE.FLUSH();
+        ITEMFILE.CACHE(key(), 0.25);
+    }
+
+    void beforeAccept() override {
+        pending_ = 0;  // it served the refresh after the form, if any
+        m_.range.setText(range_);
+        show("TOTAL", shownTotal_, total_);
+        if (m_.looksUpHeader) {
+            HIC.CATEGORY = range_;
+            ITEMCATS.GET(HIC.CATEGORIZE);
+            if (ERRORCODE() != 0) ITEMCATS.CLEAR();
+        }
+        for (std::size_t i = 0; i < m_.shown.size(); ++i) {
+            const Shown& s = m_.shown[i];
+            show(kShownNames[i], shownHeader_[i], s.lookup.bound() ? s.lookup.text() : range_);
+        }
+        show("START", shownStart_, HTF.STARTDATE);
+        show("END", shownEnd_, HTF.ENDDATE);
+    }
+
+    // Nothing to list: the notice, then back to the menu with its answer.
+    void onEmpty() override {
+        ITEMFILE.CLEAR();
+        ACTIONCODE = kEmptyList;
+        call("NORECORD");
+        leave();
+    }
+
+    // Enter and F10 change, Del deletes through ITEMVIEW; nothing is
+    // added from these lists.
+    bool onKey(KeyCode k) override { return k == key::Ins || PageBrowse::onKey(k); }
+
+    // The running total follows the item through the form: a change puts
+    // the new cost in place of the old one when the item lands on the page
+    // again (still selected and in range), a deletion takes its cost out.
+    void prepareForm(int action) override {
+        pending_ = action;
+        savedCost_ = HIF.ITEMCOST;
+    }
+    void formDone(int /*action*/, bool done) override {
+        if (done)
+            total_ -= savedCost_;
+        else
+            pending_ = 0;
+    }
+    void landed(const PageRow& row) override {
+        if (pending_ == 0) return;
+        if (auto cents = parseNumber(costPicture(), row.values[kCost])) total_ += Money(*cents);
+        pending_ = 0;
+    }
+
+private:
+    // Shows a value of the header or the total when it is not what the
+    // screen shows already: TABLEHELP leaves its text on the display, and
+    // only the list rows are drawn over it again.
+    template <typename T>
+    void show(std::string_view name, std::optional<T>& shown, const T& value) {
+        if (shown && *shown == value) return;
+        screen()[name] = value;
+        shown = value;
+    }
+
+    static std::vector<std::string_view> columnsOf(const Member& m) {
+        if (m.third.field.bound()) return {"NAME", "MODEL", "THIRD"};
+        return {"NAME", "MODEL"};
+    }
+
+    const Member& m_;
+    std::string range_;
+    Money total_;
+    Money savedCost_;
+    int pending_ = 0;
+    std::optional<Money> shownTotal_;
+    std::array<std::optional<std::string>, kShownNames.size()> shownHeader_;
+    std::optional<Day> shownStart_, shownEnd_;
+};
+
+}  // namespace
+
+void registerFilteredBrowses() {
+    for (const Member& m : members()) registerProcedure(m.procedure, [&m] { FilteredBrowse(m).run(); });
+}
+
+}  // namespace dk
