@@ -1,5 +1,6 @@
 #include "items/procedures.h"
 
+#include "items/browse_procedures.h"
 #include "items/dialogs.h"
 #include "items/filtered_procedures.h"
 #include "items/picklists.h"
@@ -10,6 +11,7 @@ void registerItemProcedures() {
     registerPickLists();
     registerDialogs();
     registerFilteredBrowses();
+    registerItemBrowseProcedures();
 }
 
 }  // namespace dk

@@ -1,7 +1,7 @@
-// The property items: the selection dialogs ASKDATES, ASKCATEGORY,
-// ASKLOCATION, ASKOWNER, ASKCATOWNER, ASKCATLOC, ASKOWNERLOC and
-// ASKCOMBINED, and the pick lists CATEGORYVIEW, LOCATIONVIEW and
-// OWNERVIEW that they call.
+// The property items: the item browse VIEWALL, the item form ITEMFORM
+// and ITEMVIEW, the seven filtered browses, the selection dialogs
+// ASKDATES ... ASKCOMBINED and the pick lists CATEGORYVIEW, LOCATIONVIEW
+// and OWNERVIEW.
 #pragma once
 
 namespace dk {

@@ -1,0 +1,13 @@
+#include "items/browse_procedures.h"
+
+#include "items/itemform.h"
+#include "items/viewall.h"
+
+namespace dk {
+
+void registerItemBrowseProcedures() {
+    registerViewAll();
+    registerItemForms();
+}
+
+}  // namespace dk
