@@ -48,7 +48,7 @@ const char* const kMonthNames[] = {"January", "February", "March",     "April", 
 }  // namespace
 
 std::optional<Day> dayNumber(int month, int day, int year) {
-    if (year >= 0 && year <= 99) year += 1900;
+    if (year >= 0 && year <= 99) year += year < kCenturyPivot ? 2000 : 1900;
     if (year < kFirstYear || year > kLastYear) return std::nullopt;
     if (month < 1 || month > 12) return std::nullopt;
     if (day < 1 || day > daysInMonth(month, year)) return std::nullopt;

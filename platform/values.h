@@ -15,7 +15,10 @@ namespace dk {
 
 // ---- Dates ---------------------------------------------------------------
 // 28 December 1800 is day 0; conversions cover 1 January 1801 (day 4) to
-// 31 December 2099. A two-digit year yy means 19yy.
+// 31 December 2099. A two-digit year yy means 20yy below the pivot and
+// 19yy from it: 00-49 are 2000-2049, 50-99 are 1950-1999, so that what is
+// bought today can be dated (dates are typed and shown as mm/dd/yy).
+constexpr int kCenturyPivot = 50;
 struct Mdy {
     int month = 0, day = 0, year = 0;
     bool operator==(const Mdy&) const = default;
@@ -23,7 +26,7 @@ struct Mdy {
 constexpr int kFirstYear = 1801, kLastYear = 2099;
 
 // The day number of a calendar date, or nullopt when it is not a real
-// date within 1801-2099 (years 0-99 are read as 1900-1999).
+// date within 1801-2099 (years 0-99 are read as 1950-2049).
 std::optional<Day> dayNumber(int month, int day, int year);
 // The calendar date of a day number within 1801-2099.
 std::optional<Mdy> calendarDate(Day d);

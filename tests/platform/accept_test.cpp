@@ -776,7 +776,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"InvalidDateStays", kNone, 0, {'1', '3', '3', '1', '9', '3', key::Enter, key::CtrlHome}, false, kNone, "        ", 1},
         DateCase{"CtrlHomeBlanksToZero", kMar7, 0, {key::CtrlHome}, false, kNone, "        ", 0},
         DateCase{"EscRestoresAChange", kMar7, 0, {'1', key::Esc}, false, kMar7, " 3/07/93", 0},
-        DateCase{"LettersBeep", kNone, 0, {'x', '0', '1', '0', '1', '0', '1'}, false, Mdy{1, 1, 1901}, " 1/01/01", 1},
+        DateCase{"LettersBeep", kNone, 0, {'x', '0', '1', '0', '1', '0', '1'}, false, Mdy{1, 1, 2001}, " 1/01/01", 1},
         DateCase{"RequiredZeroRefused", kNone, opt::required, {key::Enter, '0', '1', '0', '1', '9', '9'}, false, Mdy{1, 1, 1999}, " 1/01/99", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

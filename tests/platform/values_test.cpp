@@ -18,7 +18,9 @@ TEST(Dates, DayNumbersAtTheEdgesOfTheCalendar) {
         {1, 1, 1801, 4},          // day 0 is 28 December 1800 (values checked against an independent calendar)
         {12, 31, 1801, 368},      // 1801 is not a leap year
         {1, 1, 1900, 36163},      //
-        {3, 7, 93, 70196},        // a two-digit year is 19yy
+        {3, 7, 93, 70196},        // a two-digit year from 50 is 19yy
+        {12, 31, 49, 90949},      // and below 50, 20yy
+        {1, 1, 50, 54425},        //
         {3, 7, 1993, 70196},      //
         {2, 29, 2000, 72746},     // 2000 is a leap year
         {12, 31, 2099, 109211},   // the last day the calendar converts
@@ -32,7 +34,7 @@ TEST(Dates, DayNumbersAtTheEdgesOfTheCalendar) {
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(back->month, r.m);
         EXPECT_EQ(back->day, r.d);
-        EXPECT_EQ(back->year, r.y < 100 ? r.y + 1900 : r.y);
+        EXPECT_EQ(back->year, r.y >= 100 ? r.y : r.y < kCenturyPivot ? r.y + 2000 : r.y + 1900);
     }
     // Consecutive days across the whole range convert both ways.
     for (Day d = 4; d <= 109211; d += 97) {
@@ -50,6 +52,8 @@ TEST(Dates, DatesOutsideTheCalendarAreRefused) {
                        {4, 31, 1990}, {12, 31, 1800}, {1, 1, 2100}, {1, 0, 1990}};
     for (const Row& r : bad) EXPECT_FALSE(dayNumber(r.m, r.d, r.y)) << r.m << "/" << r.d << "/" << r.y;
     EXPECT_TRUE(dayNumber(2, 29, 1904));
+    EXPECT_TRUE(dayNumber(2, 29, 0));    // 2000 was a leap year
+    EXPECT_FALSE(dayNumber(2, 29, 1900));
     EXPECT_FALSE(calendarDate(3));       // 31 December 1800
     EXPECT_FALSE(calendarDate(109212));  // 1 January 2100
 }
@@ -88,7 +92,7 @@ TEST(Pictures, TypedDates) {
     };
     const Row rows[] = {
         {" 3/07/93", dayNumber(3, 7, 1993)}, {"03/07/93", dayNumber(3, 7, 1993)}, {"030793", dayNumber(3, 7, 1993)},
-        {"3/7/1993", dayNumber(3, 7, 1993)}, {"        ", Day(0)},                {"02/29/04", dayNumber(2, 29, 1904)},
+        {"3/7/1993", dayNumber(3, 7, 1993)}, {"        ", Day(0)},                {"02/29/04", dayNumber(2, 29, 2004)},
         {"02/29/01", std::nullopt},          {"13/01/93", std::nullopt},          {"1/1/1800", std::nullopt},
         {"ab/cd/ef", std::nullopt},          {"3/07", std::nullopt},              {"3//93", std::nullopt},
     };
