@@ -367,6 +367,17 @@ const Selection kSelections[] = {
       {"B", "", "tools", "ANN", "GARAGE", on(1, 1, 91), 200},
       {"C", "", "TOOLS", "ANN", "GARAGE", on(1, 1, 91), 400}},
      kFrom, kTo, {"A", "B", "C"}, "      7.00"},
+    // The further selections compare byte for byte: case counts there.
+    {"TheOwnerTestMindsCase", "ITEMCATOWN",
+     {{"A", "", "TOOLS", "ann", "GARAGE", on(1, 1, 91), 100},
+      {"B", "", "TOOLS", "ANN", "GARAGE", on(1, 1, 91), 200},
+      {"C", "", "TOOLS", "ANN ", "GARAGE", on(1, 1, 91), 400}},
+     kFrom, kTo, {"B", "C"}, "      6.00"},
+    {"TheLocationTestMindsCase", "ITEMCOMBINED",
+     {{"A", "", "TOOLS", "ANN", "garage", on(1, 1, 91), 100},
+      {"B", "", "TOOLS", "ANN", "GARAGE", on(1, 1, 91), 200},
+      {"C", "", "TOOLS", "Ann", "GARAGE", on(1, 1, 91), 400}},
+     kFrom, kTo, {"B"}, "      2.00"},
 };
 
 class FilteredSelection : public Filtered, public ::testing::WithParamInterface<Selection> {};

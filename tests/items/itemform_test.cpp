@@ -342,6 +342,42 @@ TEST_F(ItemFormTest, AnyOtherFailureStopsThenTheFormIsDone) {
     EXPECT_EQ(ACTIONCODE, 0);
 }
 
+// A refused write of a change or a delete (no current record to write):
+// the stop box names the run time's error and the operation, cut as the
+// stop box cuts every message.
+struct FailedWriteCase {
+    const char* name;
+    int action;
+    Keys keys;
+    std::string operation;
+};
+
+class FailedWrite : public ItemFormTest, public ::testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(FailedWrite, NamesTheErrorAndTheOperation) {
+    const FailedWriteCase& c = GetParam();
+    storeTv();
+    ITEMFILE.GET(0);
+    if (c.action == 2)
+        ITEMFILE.PUT();
+    else
+        ITEMFILE.DELETE();
+    ASSERT_NE(ERRORCODE(), 0);
+    const std::string message = "Error: " + ERROR() + " " + c.operation;
+    ITEMFILE.GET(0);
+    keys(c.keys);
+    runForm("ITEMFORM", c.action);
+    EXPECT_TRUE(shows(last(), "\"" + message.substr(0, 46) + "\""));
+    EXPECT_EQ(ACTIONCODE, 0) << "continued: done";
+    EXPECT_EQ(ITEMFILE.RECORDS(), 1) << "nothing was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
+                         ::testing::Values(FailedWriteCase{"Change", 2, {key::F10, key::Enter}, "Changing ITEMFILE"},
+                                           FailedWriteCase{"Delete", 3, {key::Enter, key::Enter},
+                                                           "Deleting from ITEMFILE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- F1 and F5 -------------------------------------------------------------------------------
 
 TEST_F(ItemFormTest, HelpAndPrintKeepTheEditsAndTheActionCode) {

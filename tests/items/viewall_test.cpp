@@ -468,5 +468,20 @@ TEST_F(Locator, AfterAScrollTheLocationOfTheReadRecordCounts) {
     EXPECT_EQ(textAt(last(), 9, 56, 20), "KITCHEN") << "TV in the DEN sorts below the GARAGE that TABLE left";
 }
 
+
+TEST_F(Locator, TheCursorStandsAfterTheTypedName) {
+    std::vector<std::pair<int, int>> cursor;  // where it stood at each key read
+    hb.onRead = [&](int) {
+        shots.push_back(hb.screen());
+        cursor.push_back({rt().display.cursorRow(), rt().display.cursorCol()});
+    };
+    // Each key arrives during the wait after the one before it.
+    keys({'t', 'v', key::Backspace, key::PgDn, key::CtrlEsc});
+    run("VIEWALL");
+    EXPECT_EQ(cursor, (std::vector<std::pair<int, int>>{{6, 43}, {6, 44}, {6, 45}, {6, 44}, {6, 43}}));
+    EXPECT_EQ(ACTIONCODE, 0) << "Ctrl+Esc on the list left the browse";
+    EXPECT_TRUE(forms.empty());
+}
+
 }  // namespace
 }  // namespace dk::testing_support

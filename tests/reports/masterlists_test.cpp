@@ -229,6 +229,30 @@ TEST_F(MasterPages, TheFourteenthItemStartsPageTwoWithTheTotals) {
     EXPECT_EQ(LINENUMBER, 8 + 6 + 49 + 4);
 }
 
+// Condensed: 18 three-line items fill 54 of the 56 body lines; the 19th
+// goes to page 2, whose header selects 10 and then 15 characters per
+// inch again, and the 3-line footer closes every page at 66 lines.
+std::string condensedItem(int i) {
+    return "            ITEM " + twoDigits(i) +
+           "                     GENERAL                    M-1                   S-1                 \n\r"
+           "                            DEN                    ANN                             6/15/90               1.00\n\r"
+           "            -------------------------------------------------------------------------------------------------\r\n\r";
+}
+
+TEST_F(MasterPages, TheNineteenthCondensedItemStartsPageTwo) {
+    addItems(19);
+    run("RPTALLCOND");
+    std::string page1;
+    for (int i = 1; i <= 18; ++i) page1 += condensedItem(i);
+    EXPECT_TRUE(samePrintout(printer.printed,
+                             "\r" + kRptAllCondHeader + page1 + footer(2, 3) + kRptAllCondHeader + condensedItem(19) +
+                                 "            =================================================================================================\n\r"
+                                 "                 Total items on this list...     19           Total listed value...     19.00\r\n\r" +
+                                 footer(51, 3)));
+    EXPECT_EQ(linesOf(printer.printed), 2 * 66);
+    EXPECT_EQ(PAGENUMBER, 2);
+}
+
 // 150 items costing 0.01, 0.03, 0.05 ... 2.99 come to 150 x 150 cents.
 TEST_F(MasterPages, ManyOddCentsAddUpExactly) {
     for (int i = 0; i < 150; ++i) {
