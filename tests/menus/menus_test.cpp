@@ -471,14 +471,6 @@ TEST_F(MenusTest, F1IsNotArmedOnTheOtherMenus) {
     }
 }
 
-TEST_F(MenusTest, ItemsNotYetBuiltBeep) {
-    if (procedureExists("WORKSHEET")) GTEST_SKIP() << "WORKSHEET exists now";
-    backend.keys({key::End, key::Enter, key::Esc});
-    call("PRINTMENU");
-    EXPECT_EQ(backend.beeps(), 1);
-    EXPECT_EQ(backend.keysLeft(), 0u);
-}
-
 TEST_F(MenusTest, TheProgramStartsOnTheMainMenuAndEndsWithEsc) {
     const auto dir = std::filesystem::temp_directory_path() / ("domustak-menus-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

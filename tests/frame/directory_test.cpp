@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "frame/directory.h"
+#include "platform/headless.h"
+#include "platform/runtime.h"
+
+namespace dk {
+namespace {
+
+// Procedures are called by name; a name the directory does not know
+// beeps and returns, so a menu item whose procedure is missing is offered
+// again instead of ending the program.
+TEST(Directory, CallsByNameAndBeepsForAnUnknownName) {
+    HeadlessBackend backend;
+    rt().attach(&backend);
+    int calls = 0;
+    registerProcedure("DIRECTORYTEST", [&] { ++calls; });
+    EXPECT_TRUE(procedureExists("DIRECTORYTEST"));
+    call("DIRECTORYTEST");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(backend.beeps(), 0);
+    EXPECT_FALSE(procedureExists("NO SUCH PROCEDURE"));
+    call("NO SUCH PROCEDURE");
+    EXPECT_EQ(backend.beeps(), 1);
+    EXPECT_EQ(calls, 1);
+    // A procedure registered again under its name replaces the first.
+    registerProcedure("DIRECTORYTEST", [&] { calls += 10; });
+    call("DIRECTORYTEST");
+    EXPECT_EQ(calls, 11);
+    rt().attach(nullptr);
+}
+
+}  // namespace
+}  // namespace dk
