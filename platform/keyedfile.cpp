@@ -805,15 +805,21 @@ struct KeyedFile::Impl {
         clearError();
     }
 
-    void put() {
+    // PUT and DELETE work on the current record of an open file.
+    bool haveCurrent() {
         if (!open) {
             setError(err::FileNotOpen);
-            return;
+            return false;
         }
         if (current == 0) {
             setError(err::RecordNotAvailable);
-            return;
+            return false;
         }
+        return true;
+    }
+
+    void put() {
+        if (!haveCurrent()) return;
         bool missing = false;
         bool ok = transaction([&] {
             if (!prepared(update, updateSql())) return false;
@@ -831,14 +837,7 @@ struct KeyedFile::Impl {
     }
 
     void del() {
-        if (!open) {
-            setError(err::FileNotOpen);
-            return;
-        }
-        if (current == 0) {
-            setError(err::RecordNotAvailable);
-            return;
-        }
+        if (!haveCurrent()) return;
         bool missing = false;
         bool ok = transaction([&] {
             if (!prepared(remove, "DELETE FROM " + table + " WHERE pos = ?1") ||
