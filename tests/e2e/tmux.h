@@ -192,6 +192,10 @@ public:
                      std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
         return waitFor([&] { return capture(what).find(text) != std::string::npos; }, deadline);
     }
+    // Waits until the text no longer shows, for a few seconds at most.
+    bool waitForGone(std::string_view text, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+        return waitFor([&] { return capture().find(text) == std::string::npos; }, deadline);
+    }
     // Waits until the program in the pane has ended and its status is known.
     // What it wrote last may reach the screen a moment later: wait for that
     // text too.
