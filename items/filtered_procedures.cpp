@@ -303,9 +303,6 @@ protected:
     void start() override {
         call(m_.dialog);
         range_ = m_.range.text();
-        // Ctrl+Esc in the dialog abandons the dialog only: the browse goes
-        // on with what the buffers hold, so the key must not end it too.
-        if (KEYCODE() == key::CtrlEsc) rt().lastKey = 0;
     }
 
     void totalsPass() override {
@@ -321,7 +318,6 @@ protected:
         }
         d.clearColor();
         ITEMFILE.FLUSH();
-        ITEMFILE.CACHE(key(), 0.25);
     }
 
     void beforeAccept() override {

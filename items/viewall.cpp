@@ -185,10 +185,6 @@ protected:
     // The range comes first; the first hidden field builds the page.
     void start() override {
         call("ASKDATES");
-        // Ctrl+Esc abandons the dialog but not the browse, which runs with
-        // the range the buffer held; the first hidden field must not see
-        // it as the key that leaves.
-        if (KEYCODE() == key::CtrlEsc) rt().lastKey = 0;
         total_ = Money();
         rowIndex_ = 1;
         hasRecords_ = true;
@@ -210,7 +206,6 @@ protected:
         }
         d.clearColor();
         ITEMFILE.FLUSH();
-        ITEMFILE.CACHE(HIF.NAMEORDER, 0.25);  // the flush took the key cache too
     }
 
     void beforeAccept() override {

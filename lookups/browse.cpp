@@ -32,6 +32,11 @@ void PageBrowse::run(ScreenDef def) {
     leaving_ = false;
     file_.CACHE(key_, 0.25);
     start();
+    // A dialog that start() called may have been left with Ctrl+Esc: that
+    // abandons the dialog, not the browse, which goes on with what the
+    // buffers hold. The key must not reach the first hidden field as the
+    // browse's own.
+    if (KEYCODE() == key::CtrlEsc) rt().lastKey = 0;
     while (!leaving_) {
         ACTIONCODE = std::int16_t(saved_);
         beforeAccept();
@@ -54,6 +59,7 @@ void PageBrowse::run(ScreenDef def) {
                 leave();
             } else if (start_ == Start::InField1) {
                 totalsPass();
+                file_.CACHE(key_, 0.25);  // the pass's FLUSH took the key cache too
                 table_.FREE();
                 rowIndex_ = 1;
                 firstPage();
