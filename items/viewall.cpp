@@ -5,7 +5,6 @@
 // first.
 #include "items/viewall.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +27,6 @@ constexpr Origin kAt{2, 2};
 constexpr int kLocatorRow = 6, kLocatorCol = 43, kLocatorWidth = 25;
 constexpr int kListRow = 9, kListCol = 4;
 constexpr long kTypingPause = 50;  // hundredths of a second
-constexpr long kHundredthsADay = 8640000;
 
 const Picture& costPicture() {
     static const Picture p = Picture::parse("@N10.2");
@@ -97,54 +95,6 @@ ScreenDef viewAllScreen(Var rowIndex) {
         .endRepeat();
 }
 
-// The name locator waits for the next key without taking it. The run
-// time can only wait for a key by reading it, so while the browse runs
-// the keyboard goes through this stand-in, which keeps a key read during
-// the wait for whoever reads next.
-class KeyAhead final : public Backend {
-public:
-    KeyAhead() : inner_(rt().backend()) { rt().attach(this); }
-    ~KeyAhead() override { rt().attach(&inner_); }
-    KeyAhead(const KeyAhead&) = delete;
-    KeyAhead& operator=(const KeyAhead&) = delete;
-
-    // Waits until a key is waiting or more than `hundredths` have passed
-    // since the wait began; the waiting key (left to be read), or none.
-    KeyCode waitForKey(long hundredths) {
-        const long start = rt().clock();
-        for (;;) {
-            if (const KeyCode k = rt().keyboard(); k != key::None) return k;
-            long elapsed = rt().clock() - start;
-            if (elapsed < 0) elapsed += kHundredthsADay;  // past midnight
-            if (elapsed > hundredths) return key::None;
-            const KeyCode k = rt().readKey(int((hundredths + 1 - elapsed) * 10));
-            if (k != key::None) {
-                held_ = k;
-                return k;
-            }
-        }
-    }
-
-    void present(const Cells& cells, int row, int col) override { inner_.present(cells, row, col); }
-    KeyCode readKey(int timeoutMs) override {
-        if (held_) {
-            const KeyCode k = *held_;
-            held_.reset();
-            return k;
-        }
-        return inner_.readKey(timeoutMs);
-    }
-    KeyCode peekKey() override { return held_ ? *held_ : inner_.peekKey(); }
-    void beep() override { inner_.beep(); }
-    Day today() override { return inner_.today(); }
-    long clock() override { return inner_.clock(); }
-    bool print(std::string_view bytes, std::string& error) override { return inner_.print(bytes, error); }
-
-private:
-    Backend& inner_;
-    std::optional<KeyCode> held_;
-};
-
 bool typed(KeyCode k) { return k >= 32 && k <= 254; }
 
 // A row: name, model, location (shown), and the cost as the list would
@@ -163,10 +113,7 @@ public:
                       Start::InField1}) {}
 
     void run() {
-        KeyAhead keyboard;
-        keyboard_ = &keyboard;
         PageBrowse::run(viewAllScreen(rowIndexVar()));
-        keyboard_ = nullptr;
     }
 
 protected:
@@ -236,7 +183,7 @@ protected:
         }
         rt().display.setCursor(kLocatorRow, kLocatorCol + length_);
         HIF.ITEMNAME = CLIP(locator_);
-        const KeyCode next = keyboard_->waitForKey(kTypingPause);
+        const KeyCode next = rt().waitKey(kTypingPause);
         if (typed(next) || next == key::Backspace) return true;  // still typing: that key goes on
         if (length_ > 0) find();
         return PageBrowse::onKey(k);
@@ -302,7 +249,6 @@ private:
         pageFromPosition();
     }
 
-    KeyAhead* keyboard_ = nullptr;
     Money total_;
     Money savedCost_;
     int pending_ = 0;

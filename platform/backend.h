@@ -36,6 +36,9 @@ public:
     virtual KeyCode readKey(int timeoutMs) = 0;
     // The code of the key waiting to be read, without taking it; key::None if none.
     virtual KeyCode peekKey() = 0;
+    // Waits up to timeoutMs for a key and gives its code without taking
+    // it; key::None when none came in time.
+    virtual KeyCode waitKey(int timeoutMs) = 0;
     virtual void beep() = 0;
     // Today's day number.
     virtual Day today() = 0;

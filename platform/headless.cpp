@@ -43,6 +43,14 @@ KeyCode HeadlessBackend::readKey(int timeoutMs) {
 
 KeyCode HeadlessBackend::peekKey() { return queue_.empty() ? key::None : queue_.front(); }
 
+KeyCode HeadlessBackend::waitKey(int timeoutMs) {
+    if (!queue_.empty()) return queue_.front();
+    // Nothing comes from a script while the program waits: the time passes.
+    if (onRead) onRead(read_);
+    clock_ += (timeoutMs + 9) / 10;
+    return key::None;
+}
+
 bool HeadlessBackend::print(std::string_view bytes, std::string& error) {
     if (!printerError.empty()) {
         error = printerError;

@@ -53,6 +53,7 @@ public:
     void present(const Cells& cells, int cursorRow, int cursorCol) override;
     KeyCode readKey(int timeoutMs) override;
     KeyCode peekKey() override;
+    KeyCode waitKey(int timeoutMs) override;
     void beep() override { ++beeps_; }
     Day today() override { return today_; }
     long clock() override { return clock_; }

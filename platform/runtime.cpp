@@ -29,6 +29,11 @@ KeyCode Runtime::keyboard() {
     return backend().peekKey();
 }
 
+KeyCode Runtime::waitKey(long hundredths) {
+    flush();
+    return backend().waitKey(int((hundredths + 1) * 10));
+}
+
 void Runtime::beep() { backend().beep(); }
 Day Runtime::today() { return backend().today(); }
 long Runtime::clock() { return backend().clock(); }

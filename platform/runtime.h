@@ -39,6 +39,9 @@ public:
     KeyCode readKey(int timeoutMs = -1);
     // KEYBOARD(): code of the waiting key, 0 if none; the key stays.
     KeyCode keyboard();
+    // Waits up to the given hundredths of a second for a key and gives its
+    // code, 0 if none came; the key stays to be read.
+    KeyCode waitKey(long hundredths);
     void beep();
     Day today();
     long clock();

@@ -587,6 +587,15 @@ KeyCode TerminalBackend::peekKey() {
     return m.ahead.value_or(key::None);
 }
 
+KeyCode TerminalBackend::waitKey(int timeoutMs) {
+    Impl& m = *impl_;
+    if (!m.ahead) {
+        const KeyCode k = readKey(timeoutMs);
+        if (k != key::None) m.ahead = k;
+    }
+    return m.ahead.value_or(key::None);
+}
+
 void TerminalBackend::beep() { impl_->write("\a"); }
 
 Day localDay(std::time_t seconds) {

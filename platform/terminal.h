@@ -54,6 +54,7 @@ public:
     void present(const Cells& cells, int cursorRow, int cursorCol) override;
     KeyCode readKey(int timeoutMs) override;
     KeyCode peekKey() override;
+    KeyCode waitKey(int timeoutMs) override;
     void beep() override;
     Day today() override;
     long clock() override;
