@@ -3,6 +3,7 @@
 // the notice run the one loop below; they differ only in their drawing,
 // their prompt and their kind.
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -88,6 +89,31 @@ const Rows kFullPage = {"fffffffffffffffffffffffffffffffffffffffffffffffffffffff
                       "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
                       "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"};
 
+// The rows of the two item-list help pages, top to bottom, from their parts.
+Rows joined(std::initializer_list<Rows> parts) {
+    Rows all;
+    for (const Rows& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// What the two item-list help pages share: their top and the paragraphs
+// on viewing, editing and deleting a record.
+const Rows kListHelpTop = {"╔══════════════════════════════════════════════════════════════════════════════╗",
+                           "║ TO...                                                                        ║"};
+const Rows kViewEditDelete = {"║  ○ VIEW or EDIT a record: Enter the item name in the field at the top of     ║",
+                              "║                           the screen or use the ↑ or ↓ arrow keys to move    ║",
+                              "║                           the highlight bar to the desired item.  Then       ║",
+                              "║                           press ENTER to display the selected record         ║",
+                              "║                           information screen.                                ║",
+                              "║                                                                              ║",
+                              "║  ○ DELETE a record:       Enter the item name in the field at the top of     ║",
+                              "║                           the screen or use the ↑ or ↓ arrow keys to move    ║",
+                              "║                           the highlight bar to the desired item.  Then       ║",
+                              "║                           press DELETE to display the selected record        ║",
+                              "║                           information screen. If the correct record is the   ║",
+                              "║                           one shown, press the ENTER key to delete it.       ║",
+                              "║                                                                              ║"};
+
 // The display around a topic page, and the form help panel beneath its tab.
 ScreenDef topicPage() { return dimmedScreen(0x20).paint(2, 3, 7, 76, 0x3B, Paint::Recolor); }
 
@@ -147,62 +173,36 @@ std::vector<HelpPage> makePages() {
     pages.push_back({"NEWTABLEHELP", Kind::Page,
         ScreenDef(25, 80, 1, 1, 0x20).noRestore()
             .picture(1, 1,
-                     {"╔══════════════════════════════════════════════════════════════════════════════╗",
-                      "║ TO...                                                                        ║",
-                      "║  ○ ADD a new record:      Press the INSert key.                              ║",
-                      "║                                                                              ║",
-                      "║  ○ VIEW or EDIT a record: Enter the item name in the field at the top of     ║",
-                      "║                           the screen or use the ↑ or ↓ arrow keys to move    ║",
-                      "║                           the highlight bar to the desired item.  Then       ║",
-                      "║                           press ENTER to display the selected record         ║",
-                      "║                           information screen.                                ║",
-                      "║                                                                              ║",
-                      "║  ○ DELETE a record:       Enter the item name in the field at the top of     ║",
-                      "║                           the screen or use the ↑ or ↓ arrow keys to move    ║",
-                      "║                           the highlight bar to the desired item.  Then       ║",
-                      "║                           press DELETE to display the selected record        ║",
-                      "║                           information screen. If the correct record is the   ║",
-                      "║                           one shown, press the ENTER key to delete it.       ║",
-                      "║                                                                              ║",
-                      "║  ○ PRINT the list:        Press the F-5 key to print a master list of all    ║",
-                      "║                           the records displayed in this table.  The printed  ║",
-                      "║                           list also shows the total number of items listed   ║",
-                      "║                           and their total value.  You must also select       ║",
-                      "║                           either 10 cpi or 15 cpi print for the master list. ║",
-                      "║                                                                              ║",
-                      "║                                                                              ║",
-                      "╚══════════════════════════════════════════════════════════════════════════════╝"},
+                     joined({kListHelpTop,
+                       {"║  ○ ADD a new record:      Press the INSert key.                              ║",
+                        "║                                                                              ║"},
+                       kViewEditDelete,
+                       {"║  ○ PRINT the list:        Press the F-5 key to print a master list of all    ║",
+                        "║                           the records displayed in this table.  The printed  ║",
+                        "║                           list also shows the total number of items listed   ║",
+                        "║                           and their total value.  You must also select       ║",
+                        "║                           either 10 cpi or 15 cpi print for the master list. ║",
+                        "║                                                                              ║",
+                        "║                                                                              ║",
+                        "╚══════════════════════════════════════════════════════════════════════════════╝"}}),
                      kFullPage,
                  kInks),
         {24, 24, " Press ESCape to clear Help screen ", 0x0E}});
     pages.push_back({"TABLEHELP", Kind::Page,
         ScreenDef(25, 80, 1, 1, 0x20).noRestore()
             .picture(1, 1,
-                     {"╔══════════════════════════════════════════════════════════════════════════════╗",
-                      "║ TO...                                                                        ║",
-                      "║                                                                              ║",
-                      "║  ○ VIEW or EDIT a record: Enter the item name in the field at the top of     ║",
-                      "║                           the screen or use the ↑ or ↓ arrow keys to move    ║",
-                      "║                           the highlight bar to the desired item.  Then       ║",
-                      "║                           press ENTER to display the selected record         ║",
-                      "║                           information screen.                                ║",
-                      "║                                                                              ║",
-                      "║  ○ DELETE a record:       Enter the item name in the field at the top of     ║",
-                      "║                           the screen or use the ↑ or ↓ arrow keys to move    ║",
-                      "║                           the highlight bar to the desired item.  Then       ║",
-                      "║                           press DELETE to display the selected record        ║",
-                      "║                           information screen. If the correct record is the   ║",
-                      "║                           one shown, press the ENTER key to delete it.       ║",
-                      "║                                                                              ║",
-                      "║  ○ PRINT the list:        Press the F-5 key to print a list of the records   ║",
-                      "║                           displayed in this table.  Each printed list also   ║",
-                      "║                           shows the total number of items listed and their   ║",
-                      "║                           total value.                                       ║",
-                      "║                                                                              ║",
-                      "║                 You cannot add a new record from this table.                 ║",
-                      "║                                                                              ║",
-                      "║                                                                              ║",
-                      "╚══════════════════════════════════════════════════════════════════════════════╝"},
+                     joined({kListHelpTop,
+                       {"║                                                                              ║"},
+                       kViewEditDelete,
+                       {"║  ○ PRINT the list:        Press the F-5 key to print a list of the records   ║",
+                        "║                           displayed in this table.  Each printed list also   ║",
+                        "║                           shows the total number of items listed and their   ║",
+                        "║                           total value.                                       ║",
+                        "║                                                                              ║",
+                        "║                 You cannot add a new record from this table.                 ║",
+                        "║                                                                              ║",
+                        "║                                                                              ║",
+                        "╚══════════════════════════════════════════════════════════════════════════════╝"}}),
                      kFullPage,
                  kInks),
         {24, 24, " Press ESCape to clear Help screen ", 0x0E}});
