@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/keyedfile.h"
-#include "platform/types.h"
+#include "store/keyedfile.h"
+#include "base/types.h"
 
 namespace dk {
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/runtime.h"
+#include "ui/runtime.h"
 
 namespace dk {
 

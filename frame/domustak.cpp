@@ -4,10 +4,10 @@
 
 #include "data/files.h"
 #include "frame/directory.h"
-#include "platform/cp437.h"
-#include "platform/keyedfile.h"
-#include "platform/runtime.h"
-#include "platform/values.h"
+#include "base/cp437.h"
+#include "store/keyedfile.h"
+#include "ui/runtime.h"
+#include "base/values.h"
 
 namespace dk {
 

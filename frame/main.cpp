@@ -5,8 +5,8 @@
 
 #include "frame/domustak.h"
 #include "menus/procedures.h"
-#include "platform/runtime.h"
-#include "platform/terminal.h"
+#include "ui/runtime.h"
+#include "term/terminal.h"
 
 int main(int argc, char** argv) {
     (void)argv;

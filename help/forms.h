@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "ui/screen.h"
 
 namespace dk {
 

@@ -12,7 +12,7 @@
 #include "frame/globals.h"
 #include "help/forms.h"
 #include "help/procedures.h"
-#include "platform/screen.h"
+#include "ui/screen.h"
 
 namespace dk {
 

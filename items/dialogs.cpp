@@ -17,7 +17,7 @@
 #include "frame/globals.h"
 #include "items/dialogs.h"
 #include "items/window.h"
-#include "platform/screen.h"
+#include "ui/screen.h"
 
 namespace dk {
 

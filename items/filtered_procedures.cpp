@@ -25,8 +25,8 @@
 #include "frame/globals.h"
 #include "items/window.h"
 #include "lookups/browse.h"
-#include "platform/screen.h"
-#include "platform/values.h"
+#include "ui/screen.h"
+#include "base/values.h"
 
 namespace dk {
 

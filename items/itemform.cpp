@@ -12,9 +12,9 @@
 #include "frame/globals.h"
 #include "help/messages.h"
 #include "items/window.h"
-#include "platform/fileerrors.h"
-#include "platform/screen.h"
-#include "platform/values.h"
+#include "base/fileerrors.h"
+#include "ui/screen.h"
+#include "base/values.h"
 
 namespace dk {
 

@@ -12,7 +12,7 @@
 #include "items/picklists.h"
 #include "items/window.h"
 #include "lookups/browse.h"
-#include "platform/screen.h"
+#include "ui/screen.h"
 
 namespace dk {
 

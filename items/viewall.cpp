@@ -13,11 +13,11 @@
 #include "frame/globals.h"
 #include "items/window.h"
 #include "lookups/browse.h"
-#include "platform/backend.h"
-#include "platform/fileerrors.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/values.h"
+#include "term/backend.h"
+#include "base/fileerrors.h"
+#include "ui/runtime.h"
+#include "ui/screen.h"
+#include "base/values.h"
 
 namespace dk {
 

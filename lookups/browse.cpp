@@ -4,7 +4,7 @@
 
 #include "frame/directory.h"
 #include "frame/globals.h"
-#include "platform/fileerrors.h"
+#include "base/fileerrors.h"
 
 namespace dk {
 

@@ -32,10 +32,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyedfile.h"
-#include "platform/keys.h"
-#include "platform/memtable.h"
-#include "platform/screen.h"
+#include "store/keyedfile.h"
+#include "base/keys.h"
+#include "store/memtable.h"
+#include "ui/screen.h"
 
 namespace dk {
 

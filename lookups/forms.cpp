@@ -10,9 +10,9 @@
 #include "frame/globals.h"
 #include "help/forms.h"
 #include "lookups/forms.h"
-#include "platform/fileerrors.h"
-#include "platform/screen.h"
-#include "platform/values.h"
+#include "base/fileerrors.h"
+#include "ui/screen.h"
+#include "base/values.h"
 
 namespace dk {
 

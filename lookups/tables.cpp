@@ -12,7 +12,7 @@
 #include "lookups/browse.h"
 #include "lookups/forms.h"
 #include "lookups/procedures.h"
-#include "platform/screen.h"
+#include "ui/screen.h"
 
 namespace dk {
 

@@ -7,8 +7,8 @@
 
 #include "frame/directory.h"
 #include "frame/globals.h"
-#include "platform/screen.h"
-#include "platform/values.h"
+#include "ui/screen.h"
+#include "base/values.h"
 
 namespace dk {
 

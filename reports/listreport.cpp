@@ -15,7 +15,7 @@
 #include <string>
 
 #include "frame/globals.h"
-#include "platform/values.h"
+#include "base/values.h"
 
 namespace dk {
 

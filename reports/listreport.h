@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/files.h"
-#include "platform/report.h"
+#include "ui/report.h"
 
 namespace dk {
 

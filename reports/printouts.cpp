@@ -9,7 +9,7 @@
 
 #include "data/files.h"
 #include "frame/globals.h"
-#include "platform/values.h"
+#include "base/values.h"
 
 namespace dk {
 

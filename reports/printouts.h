@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/report.h"
+#include "ui/report.h"
 
 namespace dk {
 

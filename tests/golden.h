@@ -36,11 +36,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/cp437.h"
-#include "platform/headless.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "term/backend.h"
+#include "base/cp437.h"
+#include "term/headless.h"
+#include "ui/runtime.h"
+#include "ui/screen.h"
 
 namespace dk::golden {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal.h"
+#include "term/terminal.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/keyedfile.h"
-#include "platform/types.h"
+#include "store/keyedfile.h"
+#include "base/types.h"
 
 namespace dk::testing_support {
 

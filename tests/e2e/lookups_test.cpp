@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "tmux.h"
 
 namespace dk::e2e {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/directory.h"
-#include "platform/headless.h"
-#include "platform/runtime.h"
+#include "term/headless.h"
+#include "ui/runtime.h"
 
 namespace dk {
 namespace {

@@ -12,9 +12,9 @@
 #include "frame/directory.h"
 #include "frame/domustak.h"
 #include "frame/globals.h"
-#include "platform/headless.h"
-#include "platform/runtime.h"
-#include "platform/values.h"
+#include "term/headless.h"
+#include "ui/runtime.h"
+#include "base/values.h"
 
 namespace dk {
 namespace {

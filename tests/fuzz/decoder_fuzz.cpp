@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/keydecoder.h"
+#include "term/keydecoder.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "items/filtered_procedures.h"
 #include "items/session.h"
 #include "menus/menus.h"
-#include "platform/values.h"
+#include "base/values.h"
 
 namespace dk::testing_support {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "golden.h"
 #include "items/browse_session.h"
-#include "platform/fileerrors.h"
+#include "base/fileerrors.h"
 
 namespace dk::testing_support {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "golden.h"
 #include "items/session.h"
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace dk::testing_support {
 namespace {

@@ -15,7 +15,7 @@
 #include "data/files.h"
 #include "items/procedures.h"
 #include "lookups/session.h"
-#include "platform/values.h"
+#include "base/values.h"
 
 namespace dk::testing_support {
 

@@ -18,8 +18,8 @@
 #include "frame/globals.h"
 #include "help/procedures.h"
 #include "lookups/procedures.h"
-#include "platform/headless.h"
-#include "platform/screen.h"
+#include "term/headless.h"
+#include "ui/screen.h"
 
 namespace dk::testing_support {
 

@@ -16,9 +16,9 @@
 #include "frame/globals.h"
 #include "golden.h"
 #include "menus/procedures.h"
-#include "platform/headless.h"
-#include "platform/screen.h"
-#include "platform/values.h"
+#include "term/headless.h"
+#include "ui/screen.h"
+#include "base/values.h"
 
 namespace dk {
 namespace {

@@ -18,9 +18,9 @@
 #include "data/testdir.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
-#include "platform/headless.h"
-#include "platform/screen.h"
-#include "platform/values.h"
+#include "term/headless.h"
+#include "ui/screen.h"
+#include "base/values.h"
 #include "reports/procedures.h"
 
 namespace dk::testing_support {

@@ -1,0 +1,182 @@
+// Keyed data files. A file is described once (its fields, keys and memo)
+// and bound to its global record buffer; procedures then read and write it
+// with the run time's operations, each of which sets ERRORCODE() and
+// ERROR():
+//
+//   CLEAR(ITEMFILE, 1);                       // highest values
+//   ITEMFILE.SET(HIF.AUTONUMBER, HIF.AUTONUMBER);
+//   ITEMFILE.PREVIOUS();                      // the item with the highest RIN
+//   std::int32_t rin = ERRORCODE() ? 1 : HIF.RIN + 1;
+//   CLEAR(ITEMFILE);
+//   HIF.RIN = rin;
+//   HIF.ITEMNAME = "LAMP";
+//   ITEMFILE.ADD();
+//   if (ERRORCODE() == err::DuplicateKey) MESSAGELINE = ERROR();
+//
+// Each file is a SQLite database of the same name in the current
+// directory; see "How the data is kept" in the README.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "base/fileerrors.h"
+#include "base/types.h"
+
+struct sqlite3;
+
+namespace dk {
+
+// STRING(n) is a Str<n>; DATE a Day; DECIMAL(9,2) a Money;
+// DECIMAL(7,0) a std::int32_t.
+enum class FieldType { String, Date, Money, Number };
+
+struct FieldDef {
+    const char* name;    // without the prefix: "ITEMNAME"
+    FieldType type;
+    std::size_t width;   // characters of a STRING, else the size of the value
+    std::size_t offset;  // of the member in the record struct
+};
+
+struct KeyDef {
+    const char* name;             // without the prefix: "NAMEORDER"
+    std::vector<int> components;  // field numbers (0-based), most significant first
+    bool unique = false;
+};
+
+struct FileDef {
+    const char* label;     // "ITEMFILE"
+    const char* diskName;  // "ITEMFILE.DAT"
+    const char* prefix;    // "HIF"
+    const char* table;     // the SQLite table of the records: "itemfile"
+    std::size_t recordSize;
+    std::vector<FieldDef> fields;
+    std::vector<KeyDef> keys;
+    std::size_t memoWidth = 0;  // characters of the memo; 0 when the file has none
+};
+
+// The description of one member of a record struct (which must be
+// standard-layout, so that offsetof applies).
+template <typename T>
+FieldDef describeField(const char* name, std::size_t offset) {
+    if constexpr (std::is_same_v<T, Day>)
+        return {name, FieldType::Date, sizeof(Day), offset};
+    else if constexpr (std::is_same_v<T, Money>)
+        return {name, FieldType::Money, sizeof(Money), offset};
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return {name, FieldType::Number, sizeof(std::int32_t), offset};
+    else
+        return {name, FieldType::String, T::width, offset};
+}
+
+// A key of a file, as procedure code names it (HIF.NAMEORDER).
+struct Key {
+    const FileDef* file;
+    int index;
+    constexpr Key(const FileDef& f, int i) : file(&f), index(i) {}
+    const KeyDef& def() const { return file->keys[std::size_t(index)]; }
+};
+
+class KeyedFile {
+public:
+    // record: the record buffer (the struct the FileDef's offsets are in);
+    // memo: the memo buffer of memoWidth characters, or null.
+    KeyedFile(const FileDef& def, void* record, char* memo = nullptr);
+    ~KeyedFile();
+    KeyedFile(const KeyedFile&) = delete;
+    KeyedFile& operator=(const KeyedFile&) = delete;
+
+    // OPEN: opens the file. Fails with 2 when it is not there, 73 when the
+    // item file lacks its memo, 46 when a key must be rebuilt; the file is
+    // then not open.
+    void OPEN();
+    // CREATE: makes a new empty file with its keys (and memo) and opens it.
+    // An existing file is never overwritten (54).
+    void CREATE();
+    // BUILD: rebuilds every key of the file from its records, opening the
+    // file first when it is not open.
+    void BUILD();
+    // Closes the file (the program's end does this).
+    void CLOSE();
+
+    // SET(key): key order from its start (NEXT reads the first record,
+    // PREVIOUS the last).
+    void SET(const Key& key);
+    // SET(key, key): key order from the key value in the record buffer:
+    // NEXT reads the first record whose key is not below it, PREVIOUS the
+    // last whose key is not above it.
+    void SET(const Key& key, const Key& value);
+    // SET(key, key, pointer): key order at the entry of that key value and
+    // record pointer: NEXT and PREVIOUS both read that entry first (or,
+    // when there is no such entry, the one that would follow or precede it).
+    void SET(const Key& key, const Key& value, long pointer);
+    // SET(file): record order from the start.
+    void SET();
+
+    // NEXT, PREVIOUS: read the following or preceding record into the
+    // buffer; 33 when there is none (the buffer is kept).
+    void NEXT();
+    void PREVIOUS();
+    // EOF(file), BOF(file): whether there is no further record forward,
+    // backward. (EOF is the C library's macro, hence the underscore.)
+    bool EOF_();
+    bool BOF();
+    // SKIP(file, n): moves n records forward (back when n < 0) without
+    // reading them into the buffer.
+    void SKIP(long n);
+
+    // GET(file, pointer): reads the record at that position. GET(file, 0)
+    // or a position without a record leaves no current record (35).
+    void GET(long pointer);
+    // GET(file, key): reads the first record (by record position) whose key
+    // equals the key value in the buffer, letters compared without regard
+    // to case. Finding none leaves no current record (35).
+    void GET(const Key& key);
+
+    // ADD: adds the buffer as a new record (in a deleted record's position
+    // when there is one); it becomes the current record.
+    void ADD();
+    // PUT: writes the buffer back over the current record.
+    void PUT();
+    // DELETE: deletes the current record.
+    void DELETE();
+    // POINTER(file): position of the current record, 0 when there is none.
+    long POINTER() const;
+
+    // BUFFER(file, share), CACHE(key, share), FLUSH(file): hints that
+    // reading will be heavy for a while; FLUSH ends them.
+    void BUFFER(double share);
+    void CACHE(const Key& key, double share);
+    void FLUSH();
+    // NAME(file): the name on disk.
+    std::string NAME() const;
+
+    // CLEAR(file): every string of the record blank, every number 0, and
+    // the memo blank; direction -1 gives the lowest values, 1 the highest.
+    void CLEAR(int direction = 0);
+    // RECORDS(file): the number of records.
+    long RECORDS();
+
+    bool isOpen() const;
+    const FileDef& def() const { return def_; }
+    // The SQLite connection while open (for tests and benchmarks).
+    sqlite3* handle() const;
+
+    // The SQL statements that make a new file of this definition.
+    static std::vector<std::string> schemaSql(const FileDef& def);
+
+    struct Impl;
+
+private:
+    const FileDef& def_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// CLEAR(file), CLEAR(file, -1), CLEAR(file, 1).
+inline void CLEAR(KeyedFile& file, int direction = 0) { file.CLEAR(direction); }
+
+}  // namespace dk

@@ -1,0 +1,71 @@
+// A backend without a terminal, for the tests: keys come from a script
+// (as key codes, or as raw terminal bytes through the key decoder), the
+// clock and calendar are set by the test, beeps are counted, the display
+// can be read cell by cell and printed bytes are kept.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "term/backend.h"
+#include "term/keydecoder.h"
+
+namespace dk {
+
+// Thrown when the program waits for a key and the script has none left.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("the key script ran out") {}
+};
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend();
+
+    // Queues keys by code.
+    void keys(std::initializer_list<KeyCode> codes);
+    void key(KeyCode code) { queue_.push_back(code); }
+    // Queues each character of code page 437 text as its own key.
+    void type(std::string_view text);
+    // Queues raw terminal bytes; they are decoded as a terminal's would be,
+    // including the Esc wait.
+    void bytes(std::string_view raw);
+    // Called before each key is read, with the number of keys read so far;
+    // lets a test look at the display between keys.
+    std::function<void(int)> onRead;
+
+    void setToday(Day d) { today_ = d; }
+    void setClock(long hundredths) { clock_ = hundredths; }
+    int beeps() const { return beeps_; }
+    int keysRead() const { return read_; }
+    std::size_t keysLeft() const { return queue_.size(); }
+    // The cells as last presented.
+    const Cells& screen() const { return shown_; }
+    int cursorRow() const { return curRow_; }
+    int cursorCol() const { return curCol_; }
+    // Bytes sent to the printer; a test may make the printer refuse.
+    std::string printed;
+    std::string printerError;
+
+    void present(const Cells& cells, int cursorRow, int cursorCol) override;
+    KeyCode readKey(int timeoutMs) override;
+    KeyCode peekKey() override;
+    KeyCode waitKey(int timeoutMs) override;
+    void beep() override { ++beeps_; }
+    Day today() override { return today_; }
+    long clock() override { return clock_; }
+    bool print(std::string_view bytes, std::string& error) override;
+
+private:
+    std::deque<KeyCode> queue_;
+    Cells shown_{};
+    int curRow_ = 0, curCol_ = 0;
+    int beeps_ = 0, read_ = 0;
+    Day today_ = 70000;
+    long clock_ = 1;
+};
+
+}  // namespace dk

@@ -1,0 +1,52 @@
+// Turns the bytes a terminal sends into the program's key codes.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/keys.h"
+
+namespace dk {
+
+class KeyDecoder {
+public:
+    // The function keys F11 to F20 (CSI 23 ~ to CSI 34 ~) mean different
+    // keys in different terminals: the Linux console sends F13 to F20 for
+    // Shift+F1 to Shift+F8, rxvt sends F11 to F20 for Shift+F1 to
+    // Shift+F10. Everything else is read alike.
+    enum class Dialect { Standard, Rxvt };
+    // The dialect of a terminal by its TERM name.
+    static Dialect dialectFor(std::string_view term);
+
+    KeyDecoder() = default;
+    explicit KeyDecoder(Dialect dialect) : dialect_(dialect) {}
+    void setDialect(Dialect dialect) { dialect_ = dialect; }
+    Dialect dialect() const { return dialect_; }
+
+    // Feeds bytes read from the terminal at time nowMs (any monotonic
+    // millisecond clock).
+    void feed(std::string_view bytes, long nowMs);
+    // Takes the next decoded key. A lone Esc (or an incomplete sequence)
+    // is decided only once 50 ms have passed with nothing after it.
+    std::optional<KeyCode> next(long nowMs);
+    // Milliseconds until pending input must be decided by the wait, or -1
+    // when nothing is pending.
+    int pendingTimeoutMs(long nowMs) const;
+    // Drops everything pending.
+    void reset();
+
+    static constexpr int kEscWaitMs = 50;
+
+private:
+    void decode(bool force);
+    Dialect dialect_ = Dialect::Standard;
+    std::string buf_;
+    long lastByteMs_ = 0;
+    std::deque<KeyCode> keys_;
+    bool inPaste_ = false;
+    std::string pasteTail_;
+};
+
+}  // namespace dk

@@ -1,0 +1,71 @@
+// The terminal backend: our own thin layer on termios and standard
+// escape sequences. It shows the 80 x 25 cells (code page 437 as Unicode,
+// 16 colours and blink), writing only the cells that changed, and reads
+// keys through the key decoder. The terminal is put back as it was on
+// every way out: the normal end, a stop box, and signals.
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "term/backend.h"
+
+namespace dk {
+
+// Works out the bytes that bring a terminal from the cells it shows to the
+// next ones: only the changed cells, cursor moves and colour changes only
+// where needed. The display sits at the top left of the terminal.
+class TerminalPainter {
+public:
+    // The next paint draws every cell (at start, after a resize, after the
+    // terminal was lent to someone else).
+    void invalidate() { valid_ = false; }
+    std::string paint(const Cells& cells, int cursorRow, int cursorCol);
+
+    // The SGR sequence for an attribute byte, given the one in force
+    // (-1: unknown). Empty when nothing changes.
+    static std::string sgr(int attr, int current);
+
+private:
+    std::string moveString(int row, int col) const;
+    void moveTo(std::string& out, int row, int col);
+    Cells shown_{};
+    bool valid_ = false;
+    int attr_ = -1;          // the attribute in force on the terminal, -1 unknown
+    int row_ = 0, col_ = 0;  // where the terminal's cursor is, 0 unknown; col 81: past the edge
+    int cursorShown_ = -1;   // -1 unknown
+};
+
+// TODAY() and CLOCK() of the terminal backend, for a moment of the
+// machine's clock: the day number of the local date, and the hundredths of
+// a second since local midnight, plus 1.
+Day localDay(std::time_t seconds);
+long localClock(std::time_t seconds, long nanoseconds);
+
+class TerminalBackend : public Backend {
+public:
+    // Takes over the terminal on standard input and output. Returns null
+    // with a reason when there is no terminal to take.
+    static std::unique_ptr<TerminalBackend> open(std::string& error);
+    // Puts the terminal back.
+    ~TerminalBackend() override;
+
+    void present(const Cells& cells, int cursorRow, int cursorCol) override;
+    KeyCode readKey(int timeoutMs) override;
+    KeyCode peekKey() override;
+    KeyCode waitKey(int timeoutMs) override;
+    void beep() override;
+    Day today() override;
+    long clock() override;
+    bool print(std::string_view bytes, std::string& error) override;
+    void printDone() override;
+
+    struct Impl;
+
+private:
+    explicit TerminalBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dk

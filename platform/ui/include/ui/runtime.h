@@ -1,0 +1,65 @@
+// The run time the procedures stand on: the display, the keyboard, the
+// clock and calendar, the bell and the stop box.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "base/programend.h"
+#include "base/values.h"
+#include "term/backend.h"
+#include "term/display.h"
+
+namespace dk {
+
+
+class Runtime {
+public:
+    static Runtime& get();
+
+    void attach(Backend* backend) { backend_ = backend; }
+    Backend& backend();
+    bool attached() const { return backend_ != nullptr; }
+
+    Display display;
+    // KEYCODE(): the code of the last key pressed (0 after a screen opens
+    // and after SELECT without a field).
+    KeyCode lastKey = 0;
+
+    // Shows the display as it is now.
+    void flush();
+    // ASK: waits for a key; it becomes KEYCODE().
+    KeyCode ask();
+    // Reads a key for an editor (flushes first); timeoutMs < 0 waits for ever.
+    KeyCode readKey(int timeoutMs = -1);
+    // KEYBOARD(): code of the waiting key, 0 if none; the key stays.
+    KeyCode keyboard();
+    // Waits up to the given hundredths of a second for a key and gives its
+    // code, 0 if none came; the key stays to be read.
+    KeyCode waitKey(long hundredths);
+    void beep();
+    Day today();
+    long clock();
+
+    // Puts the run time back as at program start (for tests).
+    void reset();
+
+private:
+    Backend* backend_ = nullptr;
+};
+
+inline Runtime& rt() { return Runtime::get(); }
+
+// TODAY(): today's day number; CLOCK(): hundredths of a second since
+// midnight, plus 1. Both come from the backend.
+inline Day TODAY() { return rt().today(); }
+inline long CLOCK() { return rt().clock(); }
+
+// STOP: the stop box. Shows the message in quotes, cut to 46 characters,
+// and "Press Esc to quit program, Enter to continue". Enter or Ctrl+Enter
+// return; Esc, Ctrl+Esc or Ctrl+Q end the program (throws ProgramEnd with
+// the whole message and a non-zero status).
+void STOP(std::string_view message);
+
+}  // namespace dk

@@ -1,0 +1,46 @@
+#include "ui/runtime.h"
+
+namespace dk {
+
+Runtime& Runtime::get() {
+    static Runtime instance;
+    return instance;
+}
+
+Backend& Runtime::backend() {
+    if (!backend_) throw std::logic_error("no display backend attached");
+    return *backend_;
+}
+
+void Runtime::flush() { backend().present(display.cells(), display.cursorRow(), display.cursorCol()); }
+
+KeyCode Runtime::readKey(int timeoutMs) {
+    flush();
+    return backend().readKey(timeoutMs);
+}
+
+KeyCode Runtime::ask() {
+    lastKey = readKey(-1);
+    return lastKey;
+}
+
+KeyCode Runtime::keyboard() {
+    flush();
+    return backend().peekKey();
+}
+
+KeyCode Runtime::waitKey(long hundredths) {
+    flush();
+    return backend().waitKey(int((hundredths + 1) * 10));
+}
+
+void Runtime::beep() { backend().beep(); }
+Day Runtime::today() { return backend().today(); }
+long Runtime::clock() { return backend().clock(); }
+
+void Runtime::reset() {
+    display = Display();
+    lastKey = 0;
+}
+
+}  // namespace dk

@@ -1,0 +1,842 @@
+// The terminal backend through a pseudo-terminal, and the painter that
+// works out its output. A small terminal emulator reads back what was
+// written, so the tests look at the screen the user would see.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/cp437.h"
+#include "term/terminal.h"
+
+namespace dk {
+namespace {
+
+// ---- A small terminal emulator -----------------------------------------------------
+// Enough of xterm for what the backend writes: text in UTF-8, CR, LF, BEL,
+// cursor moves, erase display, SGR colours and blink, the modes the backend
+// sets, and the kitty and modifyOtherKeys requests. Autowrap waits at the
+// right edge as xterm's does.
+class MiniTerm {
+public:
+    struct Glyph {
+        char32_t ch = U' ';
+        int fg = -1, bg = -1;  // -1: the terminal's default
+        bool blink = false;
+        bool operator==(const Glyph&) const = default;
+    };
+
+    MiniTerm(int rows = kRows, int cols = kCols) : rows_(rows), cols_(cols), main_(cells()), alt_(cells()) {}
+
+    void feed(std::string_view bytes) {
+        pending_ += bytes;
+        std::size_t i = 0;
+        while (i < pending_.size()) {
+            std::size_t used = step(std::string_view(pending_).substr(i));
+            if (used == 0) break;
+            i += used;
+        }
+        pending_.erase(0, i);
+    }
+
+    const Glyph& at(int row, int col) const { return screen()[std::size_t((row - 1) * cols_ + (col - 1))]; }
+    std::u32string rowText(int row) const {
+        std::u32string s;
+        for (int c = 1; c <= cols_; ++c) s += at(row, c).ch;
+        return s;
+    }
+    // Every cell of the display as a cell of the program shows it.
+    ::testing::AssertionResult shows(const Cells& cells) const {
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 1; c <= kCols; ++c) {
+                const Cell& want = cells[std::size_t((r - 1) * kCols + (c - 1))];
+                Glyph expect{cp437::toUnicode(want.ch), want.attr & 15, (want.attr >> 4) & 7, bool(want.attr & 0x80)};
+                if (!(at(r, c) == expect))
+                    return ::testing::AssertionFailure() << "cell " << r << "," << c << " shows " << describe(at(r, c))
+                                                         << ", not " << describe(expect);
+            }
+        return ::testing::AssertionSuccess();
+    }
+
+    static std::string describe(const Glyph& g) {
+        char b[64];
+        std::snprintf(b, sizeof b, "U+%04X fg %d bg %d%s", unsigned(g.ch), g.fg, g.bg, g.blink ? " blinking" : "");
+        return b;
+    }
+
+    int row = 1, col = 1;
+    bool cursorVisible = true, altScreen = false, paste = false;
+    int kittyDepth = 0, modifyOtherKeys = 0, bells = 0, scrolls = 0;
+    bool protocolsOnlyOnAltScreen = true;  // pushed and popped while on the alternate screen
+    std::vector<std::string> unknown;
+
+private:
+    std::vector<Glyph> cells() const { return std::vector<Glyph>(std::size_t(rows_ * cols_)); }
+    std::vector<Glyph>& screen() { return altScreen ? alt_ : main_; }
+    const std::vector<Glyph>& screen() const { return altScreen ? alt_ : main_; }
+
+    void lineFeed() {
+        if (row < rows_) {
+            ++row;
+            return;
+        }
+        ++scrolls;
+        auto& s = screen();
+        s.erase(s.begin(), s.begin() + cols_);
+        s.insert(s.end(), std::size_t(cols_), Glyph{});
+    }
+
+    void put(char32_t ch) {
+        if (wrap_) {
+            col = 1;
+            lineFeed();
+            wrap_ = false;
+        }
+        screen()[std::size_t((row - 1) * cols_ + (col - 1))] = Glyph{ch, fg_, bg_, blink_};
+        if (col == cols_) {
+            wrap_ = true;
+        } else {
+            ++col;
+        }
+    }
+
+    std::size_t step(std::string_view s) {
+        auto b = std::uint8_t(s[0]);
+        if (b == 0x1B) return escape(s);
+        if (b == '\r') {
+            col = 1;
+            wrap_ = false;
+        } else if (b == '\n') {
+            lineFeed();
+            wrap_ = false;
+        } else if (b == 0x07) {
+            ++bells;
+        } else if (b >= 0x20) {
+            cp437::Utf8Char c = cp437::decodeUtf8(s);
+            if (c.status == cp437::Utf8Char::Incomplete) return 0;
+            put(c.status == cp437::Utf8Char::Ok ? c.cp : U'\uFFFD');
+            return c.length;
+        }
+        return 1;  // other controls (CAN) do nothing here
+    }
+
+    std::size_t escape(std::string_view s) {
+        if (s.size() < 2) return 0;
+        if (s[1] != '[') {
+            unknown.emplace_back(s.substr(0, 2));
+            return 2;
+        }
+        std::size_t j = 2;
+        while (j < s.size() && std::uint8_t(s[j]) >= 0x20 && std::uint8_t(s[j]) <= 0x3F) ++j;
+        if (j >= s.size()) return 0;
+        char f = s[j];
+        std::string_view body = s.substr(2, j - 2);
+        char marker = !body.empty() && std::strchr("<=>?", body[0]) ? body[0] : 0;
+        if (marker) body.remove_prefix(1);
+        std::vector<int> p;
+        std::string num;
+        for (std::size_t k = 0; k <= body.size(); ++k) {
+            if (k == body.size() || body[k] == ';') {
+                p.push_back(num.empty() ? -1 : std::stoi(num));
+                num.clear();
+            } else {
+                num += body[k];
+            }
+        }
+        auto arg = [&p](std::size_t i, int dflt) { return i < p.size() && p[i] > 0 ? p[i] : dflt; };
+        auto clampCursor = [this] {
+            row = std::clamp(row, 1, rows_);
+            col = std::clamp(col, 1, cols_);
+            wrap_ = false;
+        };
+        if (marker == 0 && f == 'H') {
+            row = arg(0, 1);
+            col = arg(1, 1);
+            clampCursor();
+        } else if (marker == 0 && f == 'C') {
+            col += arg(0, 1);
+            clampCursor();
+        } else if (marker == 0 && f == 'D') {
+            col -= arg(0, 1);
+            clampCursor();
+        } else if (marker == 0 && f == 'J' && arg(0, 0) == 2) {
+            screen() = cells();
+        } else if (marker == 0 && f == 'm') {
+            sgr(p);
+        } else if (marker == '?' && (f == 'h' || f == 'l')) {
+            bool on = f == 'h';
+            for (int m : p) {
+                if (m == 25) cursorVisible = on;
+                if (m == 2004) paste = on;
+                if (m == 1049 && on != altScreen) {
+                    altScreen = on;
+                    if (on) alt_ = cells();
+                }
+            }
+        } else if (marker == '>' && f == 'u') {
+            ++kittyDepth;
+            protocolsOnlyOnAltScreen &= altScreen;
+        } else if (marker == '<' && f == 'u') {
+            kittyDepth -= arg(0, 1);
+            protocolsOnlyOnAltScreen &= altScreen;
+        } else if (marker == '>' && f == 'm' && arg(0, 0) == 4) {
+            modifyOtherKeys = p.size() > 1 && p[1] > 0 ? p[1] : 0;
+            protocolsOnlyOnAltScreen &= altScreen;
+        } else {
+            unknown.emplace_back(s.substr(0, j + 1));
+        }
+        return j + 1;
+    }
+
+    void sgr(const std::vector<int>& p) {
+        // ANSI colours count red, green, blue from the low bit; kept here
+        // as PC colours (blue, green, red).
+        static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        for (int v : p) {
+            if (v <= 0) {
+                fg_ = bg_ = -1;
+                blink_ = false;
+            } else if (v >= 30 && v <= 37) {
+                fg_ = kPc[v - 30];
+            } else if (v >= 90 && v <= 97) {
+                fg_ = kPc[v - 90] + 8;
+            } else if (v >= 40 && v <= 47) {
+                bg_ = kPc[v - 40];
+            } else if (v == 39) {
+                fg_ = -1;
+            } else if (v == 49) {
+                bg_ = -1;
+            } else if (v == 5) {
+                blink_ = true;
+            } else if (v == 25) {
+                blink_ = false;
+            }
+        }
+    }
+
+    int rows_, cols_;
+    std::vector<Glyph> main_, alt_;
+    bool wrap_ = false;
+    int fg_ = -1, bg_ = -1;
+    bool blink_ = false;
+    std::string pending_;
+};
+
+// ---- The painter ------------------------------------------------------------
+
+// A deterministic stream of numbers for made-up screens.
+struct Lcg {
+    std::uint32_t s;
+    std::uint32_t next() { return s = s * 1664525u + 1013904223u; }
+};
+
+Cells mixedCells(std::uint32_t seed) {
+    Lcg g{seed};
+    Cells cells;
+    for (Cell& c : cells) c = Cell{std::uint8_t(g.next() >> 24), std::uint8_t(g.next() >> 24)};
+    return cells;
+}
+
+TEST(TerminalPainter, SgrForAttributeBytes) {
+    struct Row {
+        int attr, current;
+        const char* sgr;
+    } rows[] = {
+        {0x1E, -1, "\x1b[0;93;44m"},    // unknown before: from a reset
+        {0x07, -1, "\x1b[0;37;40m"},
+        {0xCF, -1, "\x1b[0;97;41;5m"},  // white on red, blinking
+        {0x08, 0x07, "\x1b[90m"},       // dark grey: bright black
+        {0x0F, 0x08, "\x1b[97m"},
+        {0x70, 0x07, "\x1b[30;47m"},
+        {0x17, 0x1F, "\x1b[37m"},       // only what changes
+        {0x9E, 0x1E, "\x1b[5m"},        // blink on
+        {0x1E, 0x9E, "\x1b[0;93;44m"},  // blink off needs a reset
+        {0x4F, 0x4F, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.attr << " after " << r.current);
+        EXPECT_EQ(TerminalPainter::sgr(r.attr, r.current), r.sgr);
+    }
+}
+
+// The painter's output, read back, shows exactly the cells; on a terminal
+// of exactly 80 columns (wrap waits at the edge) and on a wider one.
+TEST(TerminalPainter, WhatIsPaintedIsWhatTheTerminalShows) {
+    for (int cols : {kCols, 132}) {
+        SCOPED_TRACE(cols);
+        MiniTerm term(kRows, cols);
+        TerminalPainter painter;
+        Cells cells = mixedCells(1);
+        term.feed(painter.paint(cells, 0, 0));
+        ASSERT_TRUE(term.shows(cells));
+        Lcg g{7};
+        for (int round = 0; round < 200; ++round) {
+            int changes = int(g.next() % 40);
+            for (int i = 0; i < changes; ++i) {
+                // Clusters of changes in a few rows, as screens change.
+                std::size_t at = (g.next() % 5) * 400 + (g.next() % 400);
+                cells[at] = Cell{std::uint8_t(g.next() >> 24), std::uint8_t(g.next() >> 24)};
+            }
+            int cursorRow = int(g.next() % 27);  // 0, 26: hidden
+            int cursorCol = int(g.next() % 80) + 1;
+            term.feed(painter.paint(cells, cursorRow, cursorCol));
+            ASSERT_TRUE(term.shows(cells)) << "round " << round;
+            bool visible = cursorRow >= 1 && cursorRow <= kRows;
+            ASSERT_EQ(term.cursorVisible, visible);
+            if (visible) {
+                ASSERT_EQ(term.row, cursorRow);
+                ASSERT_EQ(term.col, cursorCol);
+            }
+        }
+        EXPECT_EQ(term.scrolls, 0);
+        EXPECT_TRUE(term.unknown.empty());
+    }
+}
+
+TEST(TerminalPainter, OnlyChangedCellsAreWritten) {
+    TerminalPainter painter;
+    Cells cells;
+    cells.fill(Cell{' ', 0x17});
+    std::string first = painter.paint(cells, 0, 0);
+    EXPECT_GE(first.size(), std::size_t(kRows * kCols));
+    EXPECT_EQ(painter.paint(cells, 0, 0), "");  // nothing changed, nothing written
+
+    cells[11 * kCols + 39] = Cell{0x80, 0x4E};  // Ç at 12,40
+    std::string one = painter.paint(cells, 0, 0);
+    EXPECT_LE(one.size(), 20u) << testing::PrintToString(one);
+    EXPECT_NE(one.find("\x1b[12;40H"), std::string::npos);
+    EXPECT_NE(one.find("\u00C7"), std::string::npos);
+    EXPECT_NE(one.find("93;41m"), std::string::npos);
+
+    // Two cells a few apart on one row: one cursor move, the gap rewritten
+    // or stepped over, whichever is shorter.
+    cells[11 * kCols + 41] = Cell{'x', 0x4E};
+    cells[11 * kCols + 43] = Cell{'y', 0x4E};
+    std::string two = painter.paint(cells, 0, 0);
+    EXPECT_LE(two.size(), 20u) << testing::PrintToString(two);
+    EXPECT_EQ(two.find("m"), std::string::npos) << "the colour is already in force";
+
+    // A cursor that only moves costs a cursor move.
+    std::string cursor = painter.paint(cells, 5, 10);
+    EXPECT_EQ(cursor, "\x1b[5;10H\x1b[?25h");
+    EXPECT_EQ(painter.paint(cells, 5, 10), "");
+    EXPECT_EQ(painter.paint(cells, 0, 0), "\x1b[?25l");
+}
+
+TEST(TerminalPainter, InvalidateRepaintsEverything) {
+    MiniTerm term;
+    TerminalPainter painter;
+    Cells cells = mixedCells(3);
+    term.feed(painter.paint(cells, 0, 0));
+    term.feed("\x1b[0m\x1b[2J");  // someone else wrote on the terminal
+    painter.invalidate();
+    term.feed(painter.paint(cells, 0, 0));
+    EXPECT_TRUE(term.shows(cells));
+}
+
+// ---- Through a pseudo-terminal -----------------------------------------------------
+
+std::string probePath() {
+    std::string binary = DOMUSTAK_BINARY;
+    return binary.substr(0, binary.rfind('/')) + "/tools/termprobe";
+}
+
+// Runs termprobe on a pseudo-terminal under a stand-in for a shell: the
+// stand-in leads the session and puts the probe in a process group of its
+// own in the foreground, so that job control works as under a shell. It
+// reports the probe's pid, its stops and its end on a pipe.
+class PtyProbe {
+public:
+    PtyProbe(int cols, int rows, std::vector<std::string> args = {}, const std::string& cwd = {}) : term(rows, cols) {
+        winsize ws{};
+        ws.ws_col = std::uint16_t(cols);
+        ws.ws_row = std::uint16_t(rows);
+        if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
+        tcgetattr(slave_, &before);
+        int report[2], go[2];
+        if (pipe(report) != 0 || pipe(go) != 0) throw std::runtime_error("pipe failed");
+        std::string path = probePath();
+        args.insert(args.begin(), path);
+        shell_ = fork();
+        if (shell_ == 0) {
+            ::close(master_);
+            ::close(report[0]);
+            if (login_tty(slave_) != 0) _exit(120);
+            pid_t child = fork();
+            if (child == 0) {
+                ::close(go[1]);
+                setpgid(0, 0);
+                char c;
+                if (::read(go[0], &c, 1) != 1) _exit(121);  // until it is in the foreground
+                // As a shell starts a foreground job: default signal actions,
+                // nothing blocked, and no core files.
+                sigset_t nothing;
+                sigemptyset(&nothing);
+                sigprocmask(SIG_SETMASK, &nothing, nullptr);
+                for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) ::signal(sig, SIG_DFL);
+                rlimit none{0, 0};
+                setrlimit(RLIMIT_CORE, &none);
+                if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(124);
+                std::vector<char*> argv;
+                for (std::string& a : args) argv.push_back(a.data());
+                argv.push_back(nullptr);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+            setpgid(child, child);
+            tcsetpgrp(STDIN_FILENO, child);
+            if (::write(go[1], "g", 1) != 1) _exit(122);
+            dprintf(report[1], "pid %d\n", int(child));
+            for (;;) {
+                int status = 0;
+                if (waitpid(child, &status, WUNTRACED) < 0) {
+                    if (errno == EINTR) continue;
+                    _exit(123);
+                }
+                if (WIFSTOPPED(status)) {
+                    dprintf(report[1], "stopped %d\n", WSTOPSIG(status));
+                    continue;
+                }
+                dprintf(report[1], "status %d\n", status);
+                _exit(0);
+            }
+        }
+        ::close(report[1]);
+        ::close(go[0]);
+        ::close(go[1]);
+        report_ = report[0];
+        if (!until([this] { return pid_ > 0; })) throw std::runtime_error("termprobe did not start: " + reports_);
+    }
+
+    ~PtyProbe() {
+        if (!ended_ && pid_ > 0) kill(pid_, SIGKILL);
+        if (shell_ > 0) waitpid(shell_, nullptr, 0);
+        ::close(master_);
+        ::close(slave_);
+        ::close(report_);
+    }
+
+    // Reads what comes until the condition holds; false if it does not
+    // within a few seconds (something is broken then).
+    bool until(const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            pollfd fds[2] = {{master_, POLLIN, 0}, {report_, POLLIN, 0}};
+            if (poll(fds, 2, 100) <= 0) continue;
+            char buf[8192];
+            if (fds[0].revents & POLLIN) {
+                ssize_t n = ::read(master_, buf, sizeof buf);
+                if (n > 0) {
+                    out.append(buf, std::size_t(n));
+                    term.feed(std::string_view(buf, std::size_t(n)));
+                }
+            }
+            if (fds[1].revents & (POLLIN | POLLHUP)) {
+                ssize_t n = ::read(report_, buf, sizeof buf);
+                if (n > 0) reports_.append(buf, std::size_t(n));
+                parseReports();
+            }
+        }
+        return true;
+    }
+    bool untilBells(int n) {
+        return until([&] { return term.bells >= n; });
+    }
+    bool untilEnd() {
+        return until([this] { return ended_; });
+    }
+    bool untilStopped() {
+        return until([this] { return stops_ > 0; });
+    }
+
+    void type(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void signal(int sig) { kill(pid_, sig); }
+    void resize(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = std::uint16_t(cols);
+        ws.ws_row = std::uint16_t(rows);
+        ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    termios now() const {
+        termios t{};
+        tcgetattr(slave_, &t);
+        return t;
+    }
+    int status() const { return status_; }
+
+    std::string out;  // every byte the probe wrote
+    MiniTerm term;    // and what it shows
+    termios before{};
+
+private:
+    void parseReports() {
+        std::size_t nl;
+        while ((nl = reports_.find('\n', parsed_)) != std::string::npos) {
+            std::string line = reports_.substr(parsed_, nl - parsed_);
+            parsed_ = nl + 1;
+            int v = 0;
+            if (std::sscanf(line.c_str(), "pid %d", &v) == 1) pid_ = v;
+            if (std::sscanf(line.c_str(), "stopped %d", &v) == 1) ++stops_;
+            if (std::sscanf(line.c_str(), "status %d", &v) == 1) {
+                status_ = v;
+                ended_ = true;
+            }
+        }
+    }
+
+    int master_ = -1, slave_ = -1, report_ = -1;
+    pid_t shell_ = -1, pid_ = -1;
+    std::string reports_;
+    std::size_t parsed_ = 0;
+    int stops_ = 0, status_ = 0;
+    bool ended_ = false;
+};
+
+// The probe's screen, as termprobe draws it.
+Cells probeScreen() {
+    Cells cells;
+    cells.fill(Cell{' ', 0x07});
+    auto put = [&cells](int row, int col, std::string_view text, std::uint8_t attr) {
+        for (char c : text) cells[std::size_t((row - 1) * kCols + (col++ - 1))] = Cell{std::uint8_t(c), attr};
+    };
+    put(1, 1, std::string(kCols, ' '), 0x1F);
+    put(1, 3, "DOMUSTAK terminal probe", 0x1F);
+    put(3, 3, "\xC9\xCD\xBB \xB0\xB1\xB2\xDB \xE1\xE3\xFE \x01\x03\x7F \x80\xAB", 0x1E);
+    put(25, 80, "\xB2", 0x9E);
+    return cells;
+}
+
+bool sameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool isRaw(const termios& t) {
+    return !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) && !(t.c_iflag & (ICRNL | IXON)) && !(t.c_oflag & OPOST);
+}
+
+// The start: raw mode, the alternate screen, then the keyboard protocols.
+void expectTakenOver(PtyProbe& p) {
+    std::size_t alt = p.out.find("\x1b[?1049h");
+    ASSERT_NE(alt, std::string::npos);
+    EXPECT_GT(p.out.find("\x1b[>1u"), alt) << "kitty push after entering the alternate screen";
+    EXPECT_GT(p.out.find("\x1b[>4;2m"), alt) << "modifyOtherKeys after entering the alternate screen";
+    EXPECT_TRUE(p.term.altScreen);
+    EXPECT_TRUE(p.term.paste);
+    EXPECT_FALSE(p.term.cursorVisible);
+    EXPECT_EQ(p.term.kittyDepth, 1);
+    EXPECT_EQ(p.term.modifyOtherKeys, 2);
+    EXPECT_TRUE(isRaw(p.now()));
+}
+
+// The end: everything undone, the protocols before leaving the alternate
+// screen, and the terminal's modes as they were.
+void expectGivenBack(PtyProbe& p, std::size_t from) {
+    std::string tail = p.out.substr(from);
+    std::size_t main = tail.rfind("\x1b[?1049l");
+    ASSERT_NE(main, std::string::npos);
+    EXPECT_LT(tail.rfind("\x1b[<u"), main);
+    EXPECT_LT(tail.rfind("\x1b[>4m"), main);
+    EXPECT_LT(tail.rfind("\x1b[?2004l"), main);
+    EXPECT_FALSE(p.term.altScreen);
+    EXPECT_FALSE(p.term.paste);
+    EXPECT_TRUE(p.term.cursorVisible);
+    EXPECT_EQ(p.term.kittyDepth, 0);
+    EXPECT_EQ(p.term.modifyOtherKeys, 0);
+    EXPECT_TRUE(p.term.protocolsOnlyOnAltScreen);
+    EXPECT_TRUE(sameModes(p.now(), p.before)) << "termios not restored";
+}
+
+TEST(TerminalPty, StartRenderAndNormalEnd) {
+    PtyProbe p(kCols, kRows, {"2"});
+    ASSERT_TRUE(p.untilBells(1)) << testing::PrintToString(p.out);
+    expectTakenOver(p);
+    Cells cells = probeScreen();
+    EXPECT_TRUE(p.term.shows(cells));
+    EXPECT_EQ(p.term.scrolls, 0);
+
+    std::size_t firstFrameEnd = p.out.size();
+    p.type("\x1b[A");
+    ASSERT_TRUE(p.untilBells(2));
+    // The second frame: only the changed cell, with its colour.
+    std::string frame = p.out.substr(firstFrameEnd, p.out.rfind('\a') - firstFrameEnd);
+    EXPECT_LE(frame.size(), 20u) << testing::PrintToString(frame);
+    EXPECT_NE(frame.find("\u00C7"), std::string::npos);
+    EXPECT_NE(frame.find("93;41m"), std::string::npos);
+    cells[11 * kCols + 39] = Cell{0x80, 0x4E};
+    EXPECT_TRUE(p.term.shows(cells));
+
+    std::size_t beforeEnd = p.out.size();
+    p.type("\x1b[B");
+    ASSERT_TRUE(p.untilEnd());
+    ASSERT_TRUE(p.until([&p] { return p.out.find("termprobe: keys 0106 010D\r\n") != std::string::npos; }))
+        << testing::PrintToString(p.out.substr(beforeEnd));
+    EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0);
+    expectGivenBack(p, beforeEnd);
+}
+
+// Signals that end the program: the terminal is put back first, and the
+// signal still ends the process (so its status tells which).
+TEST(TerminalPty, TerminalIsRestoredWhenASignalEndsTheProgram) {
+    struct Case {
+        int sig;
+        bool killedBy;  // the status names the signal (fatal ones may be reported by a sanitizer instead)
+    } cases[] = {{SIGTERM, true}, {SIGHUP, true},   {SIGINT, true},   {SIGQUIT, true}, {SIGSEGV, false},
+                 {SIGBUS, false}, {SIGFPE, false}, {SIGILL, false}, {SIGABRT, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.sig));
+        PtyProbe p(kCols, kRows);
+        ASSERT_TRUE(p.untilBells(1));
+        expectTakenOver(p);
+        std::size_t from = p.out.size();
+        p.signal(c.sig);
+        ASSERT_TRUE(p.untilEnd());
+        ASSERT_TRUE(p.until([&p, from] { return p.out.find("\x1b[?1049l", from) != std::string::npos; }));
+        if (c.killedBy) {
+            EXPECT_TRUE(WIFSIGNALED(p.status()) && WTERMSIG(p.status()) == c.sig) << p.status();
+        } else {
+            EXPECT_FALSE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0) << p.status();
+        }
+        expectGivenBack(p, from);
+    }
+}
+
+// A stack overflow: the fatal signal comes with no stack left, and the
+// terminal is given back all the same.
+TEST(TerminalPty, TerminalIsRestoredAfterAStackOverflow) {
+    PtyProbe p(kCols, kRows, {"overflow"});
+    ASSERT_TRUE(p.untilBells(1));
+    expectTakenOver(p);
+    std::size_t from = p.out.size();
+    p.type("x");
+    ASSERT_TRUE(p.untilEnd());
+    ASSERT_TRUE(p.until([&p, from] { return p.out.find("\x1b[?1049l", from) != std::string::npos; }));
+    EXPECT_FALSE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0) << p.status();
+    expectGivenBack(p, from);
+}
+
+TEST(TerminalPty, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+    PtyProbe p(kCols, kRows);
+    ASSERT_TRUE(p.untilBells(1));
+    std::size_t from = p.out.size();
+    p.signal(SIGTSTP);
+    ASSERT_TRUE(p.untilStopped());
+    ASSERT_TRUE(p.until([&p, from] { return p.out.find("\x1b[?1049l", from) != std::string::npos; }));
+    expectGivenBack(p, from);
+
+    from = p.out.size();
+    p.signal(SIGCONT);
+    // Back on a fresh alternate screen, and everything painted again.
+    ASSERT_TRUE(p.until([&p] { return p.term.altScreen && p.term.shows(probeScreen()); }));
+    expectTakenOver(p);
+    p.type("x");
+    ASSERT_TRUE(p.untilEnd());
+    ASSERT_TRUE(p.until([&p] { return p.out.find("termprobe: keys 0078") != std::string::npos; }));
+    expectGivenBack(p, from);
+}
+
+TEST(TerminalPty, ContinueAfterAnUncatchableStopRepaints) {
+    PtyProbe p(kCols, kRows);
+    ASSERT_TRUE(p.untilBells(1));
+    p.signal(SIGSTOP);
+    ASSERT_TRUE(p.untilStopped());
+    std::size_t from = p.out.size();
+    p.term.feed("\x1b[2J");  // as if someone had written over the screen
+    p.signal(SIGCONT);
+    ASSERT_TRUE(p.until([&p] { return p.term.shows(probeScreen()); }));
+    EXPECT_EQ(p.out.find("\x1b[?1049h", from), std::string::npos) << "the modes were never given up";
+    p.type("\r");
+    ASSERT_TRUE(p.untilEnd());
+    EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0);
+}
+
+TEST(TerminalPty, TooSmallShowsANoticeUntilEnlarged) {
+    PtyProbe p(60, 20);
+    ASSERT_TRUE(p.untilBells(1));
+    std::u32string all;
+    for (int r = 1; r <= 20; ++r) {
+        std::u32string row = p.term.rowText(r);
+        row.erase(row.find_last_not_of(U' ') + 1);
+        if (!row.empty()) all += (all.empty() ? U"" : U" ") + row;
+    }
+    EXPECT_EQ(all, U"DOMUSTAK needs a terminal of at least 80 x 25; this one is 60 x 20. Please enlarge it.");
+
+    p.resize(100, 30);
+    p.term = MiniTerm(30, 100);
+    p.term.feed("\x1b[?1049h");
+    ASSERT_TRUE(p.until([&p] { return p.term.shows(probeScreen()); }));  // at the top left
+    for (int r = 1; r <= 30; ++r)
+        for (int c = (r <= kRows ? kCols + 1 : 1); c <= 100; ++c)
+            ASSERT_EQ(p.term.at(r, c), MiniTerm::Glyph{}) << r << "," << c;
+    p.type("q");
+    ASSERT_TRUE(p.untilEnd());
+    EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0);
+}
+
+TEST(TerminalPty, KeysArriveThroughTheDecoder) {
+    PtyProbe p(kCols, kRows, {"4"});
+    ASSERT_TRUE(p.untilBells(1));
+    p.type("\x1b[27;5u");  // kitty Ctrl+Esc
+    p.type("\x03");        // Ctrl+C is a key in raw mode, not a signal
+    p.type("\x1b[24~");    // F12
+    p.type("\x1b");        // a lone Esc, after the wait
+    ASSERT_TRUE(p.untilEnd());
+    ASSERT_TRUE(p.until([&p] { return p.out.find("termprobe: keys 0117 0243 0117 0100\r\n") != std::string::npos; }))
+        << testing::PrintToString(p.out.substr(p.out.size() > 200 ? p.out.size() - 200 : 0));
+}
+
+// ---- TODAY() and CLOCK() of the terminal backend -------------------------------
+
+// Sets TZ for the life of the object.
+class TimeZone {
+public:
+    explicit TimeZone(const char* tz) {
+        const char* old = std::getenv("TZ");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+    ~TimeZone() {
+        had_ ? ::setenv("TZ", old_.c_str(), 1) : ::unsetenv("TZ");
+        ::tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(TerminalClock, LocalDateAndHundredthsSinceMidnight) {
+    struct Row {
+        const char* tz;
+        std::time_t t;
+        long ns;
+        Day day;
+        long clock;
+    } rows[] = {
+        {"UTC0", 731505600, 0, 70196, 12 * 360000 + 1},                  // 7 March 1993, noon
+        {"UTC0", 731505600 + 43199, 999999999, 70196, 8640000},          // 23:59:59.99, the day's last
+        {"UTC0", 731548800, 0, 70197, 1},                                // midnight: the next day, 1
+        {"UTC0", 731548800, 9999999, 70197, 1},                          // still the first hundredth
+        {"UTC0", 731548800, 10000000, 70197, 2},                         //
+        {"EST5", 731548800, 0, 70196, 19 * 360000 + 1},                  // 7 p.m. the day before in New York
+        {"JST-9", 731505600 + 3 * 3600 + 90, 500000000, 70197, 90 * 100 + 50 + 1},  // 00:01:30.50 in Tokyo
+        {"UTC0", 951782400, 0, 72746, 1},                                // 29 February 2000
+        {"UTC0", 4102444799, 0, 109211, 8639901},                        // 31 December 2099, 23:59:59
+        {"UTC0", 0, 0, 61730, 1},                                        // 1 January 1970
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.tz << " " << r.t);
+        TimeZone zone(r.tz);
+        EXPECT_EQ(localDay(r.t), r.day);
+        EXPECT_EQ(localClock(r.t, r.ns), r.clock);
+    }
+}
+
+// The backend's own TODAY() and CLOCK() read the machine's clock: what the
+// probe read lies between what the test reads before and after it.
+TEST(TerminalClock, TheBackendReadsTheMachinesClock) {
+    auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return ts;
+    };
+    const timespec before = now();
+    long today = 0, clock = 0;
+    {
+        PtyProbe p(kCols, kRows, {"0"});
+        ASSERT_TRUE(p.untilBells(1));
+        ASSERT_TRUE(p.untilEnd());
+        ASSERT_TRUE(p.until([&] {
+            std::size_t at = p.out.find("termprobe: today ");
+            return at != std::string::npos && p.out.find('\n', at) != std::string::npos &&
+                   std::sscanf(p.out.c_str() + at, "termprobe: today %ld clock %ld", &today, &clock) == 2;
+        })) << testing::PrintToString(p.out);
+    }
+    const timespec after = now();
+    const Day first = localDay(before.tv_sec), last = localDay(after.tv_sec);
+    EXPECT_TRUE(today == first || today == last) << today;
+    if (first == last) {  // not across midnight
+        EXPECT_GE(clock, localClock(before.tv_sec, before.tv_nsec));
+        EXPECT_LE(clock, localClock(after.tv_sec, after.tv_nsec));
+    }
+    EXPECT_GE(clock, 1);
+    EXPECT_LE(clock, 8640000);
+}
+
+// The printer is the file PRN in the current directory, written to its end.
+TEST(TerminalPty, PrinterAppendsToPrnOrSaysWhyNot) {
+    std::string dir = (std::filesystem::temp_directory_path() / "domustak-prn-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    auto printOnce = [&dir](const std::string& text) {
+        PtyProbe p(kCols, kRows, {"1", text}, dir);
+        EXPECT_TRUE(p.untilBells(1));
+        p.type("\r");
+        EXPECT_TRUE(p.untilEnd());
+        std::string said;
+        EXPECT_TRUE(p.until([&] {
+            std::size_t at = p.out.find("termprobe: p");
+            if (at == std::string::npos || p.out.find('\n', at) == std::string::npos) return false;
+            said = p.out.substr(at, p.out.find('\r', at) - at);
+            return true;
+        }));
+        return said;
+    };
+    // The probe prints its text and the line end as two blocks of one
+    // printout: the printer is opened once for both, so a spooler sees
+    // one job.
+    { std::ofstream(dir + "/PRN").flush(); }
+    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir + "/PRN").c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);  // alternating, so the kernel merges none
+    EXPECT_EQ(printOnce("first"), "termprobe: printed");
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* e = events; e < events + n; e += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(e)->len)
+            if (reinterpret_cast<inotify_event*>(e)->mask & IN_OPEN) ++opens;
+    ::close(watch);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(printOnce("second"), "termprobe: printed");
+    std::ifstream prn(dir + "/PRN", std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(prn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "first\r\nsecond\r\n");
+
+    std::filesystem::remove(dir + "/PRN");
+    std::filesystem::create_directory(dir + "/PRN");  // a printer that cannot be written
+    EXPECT_EQ(printOnce("third"), "termprobe: printer: cannot open the printer PRN: Is a directory");
+    std::filesystem::remove(dir + "/PRN");
+
+    // A named pipe that nobody reads: a clear error, not a hang.
+    ASSERT_EQ(::mkfifo((dir + "/PRN").c_str(), 0600), 0);
+    EXPECT_EQ(printOnce("fourth"), "termprobe: printer: the printer PRN is not listening");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace dk
