@@ -7,6 +7,7 @@
 #include "menus/procedures.h"
 #include "ui/runtime.h"
 #include "term/terminal.h"
+#include "ui/prnprinter.h"
 
 int main(int argc, char** argv) {
     (void)argv;
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "domustak: %s\n", error.c_str());
         return 2;
     }
-    dk::rt().attach(terminal.get());
+    dk::PrnPrinter printer;
+    dk::rt().attach(terminal.get(), &printer);
     dk::registerProcedures();
     int status = 0;
     std::string message;

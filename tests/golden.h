@@ -180,7 +180,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt().attach(&backend);
+        rt().attach(&backend, &backend);
         rt().reset();
         resetScreens();
         backend.onRead = [this](int) { shots.push_back(backend.screen()); };

@@ -2,15 +2,14 @@
 // screen and reads keys; used by the terminal tests (a pseudo-terminal,
 // tmux) and handy to try a terminal by hand.
 //
-//   termprobe [count [text]]
+//   termprobe [count]
 //   termprobe overflow
 //
 // Shows the screen and rings the bell once it is on the terminal. Then, for
 // each of count keys (1 if not given), it reads the key, changes the one
-// cell at row 12, column 40, and rings again. With a text, it then sends
-// the text and a line end to the printer. At the end it gives the terminal
-// back and prints the codes of the keys it read, the backend's TODAY() and
-// CLOCK(), and what the printer said. "overflow" reads one key and then
+// cell at row 12, column 40, and rings again. At the end it gives the
+// terminal back and prints the codes of the keys it read and the backend's
+// TODAY() and CLOCK(). "overflow" reads one key and then
 // runs out of stack, for the test that a fatal signal gives the terminal
 // back.
 #include <cstdio>
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
 
     std::vector<dk::KeyCode> keys;
     for (int i = 0; i < count; ++i) {
-        keys.push_back(terminal->readKey(-1));
+        keys.push_back(terminal->nextKey(-1, dk::KeySource::Take::Yes));
         put(cells, 12, 40, std::string(1, char(0x80 + i % 0x30)), 0x4E);
         terminal->present(cells, 0, 0);
         terminal->beep();
@@ -75,14 +74,6 @@ int main(int argc, char** argv) {
         volatile int depth = 0;
         return deeper(depth);
     }
-    std::string printer;
-    if (argc > 2) {
-        std::string reason;
-        // Two blocks, as a report sends them: they belong to one printout.
-        const bool ok = terminal->print(argv[2], reason) && terminal->print("\r\n", reason);
-        printer = ok ? "printed" : "printer: " + reason;
-        terminal->printDone();
-    }
     const long today = terminal->today(), clock = terminal->clock();
     terminal.reset();  // the terminal is itself again before we print
 
@@ -90,6 +81,5 @@ int main(int argc, char** argv) {
     for (dk::KeyCode k : keys) std::printf(" %04X", unsigned(k));
     std::printf("\n");
     std::printf("termprobe: today %ld clock %ld\n", today, clock);
-    if (!printer.empty()) std::printf("termprobe: %s\n", printer.c_str());
     return 0;
 }

@@ -26,7 +26,15 @@ void HeadlessBackend::present(const Cells& cells, int cursorRow, int cursorCol) 
     curCol_ = cursorCol;
 }
 
-KeyCode HeadlessBackend::readKey(int timeoutMs) {
+KeyCode HeadlessBackend::nextKey(int timeoutMs, Take take) {
+    if (take == Take::No) {
+        if (!queue_.empty()) return queue_.front();
+        if (timeoutMs == 0) return key::None;
+        // Nothing comes from a script while the program waits: the time passes.
+        if (onRead) onRead(read_);
+        clock_ += (timeoutMs + 9) / 10;
+        return key::None;
+    }
     if (onRead) onRead(read_);
     if (queue_.empty()) {
         if (timeoutMs >= 0) {
@@ -39,16 +47,6 @@ KeyCode HeadlessBackend::readKey(int timeoutMs) {
     queue_.pop_front();
     ++read_;
     return k;
-}
-
-KeyCode HeadlessBackend::peekKey() { return queue_.empty() ? key::None : queue_.front(); }
-
-KeyCode HeadlessBackend::waitKey(int timeoutMs) {
-    if (!queue_.empty()) return queue_.front();
-    // Nothing comes from a script while the program waits: the time passes.
-    if (onRead) onRead(read_);
-    clock_ += (timeoutMs + 9) / 10;
-    return key::None;
 }
 
 bool HeadlessBackend::print(std::string_view bytes, std::string& error) {

@@ -394,7 +394,6 @@ struct TerminalBackend::Impl {
     KeyDecoder decoder;
     std::optional<KeyCode> ahead;  // a key peeked at and not yet taken
     int wakeRead = -1, wakeWrite = -1;
-    int printer = -1;  // PRN, open from a printout's first block to its end
 
     void write(std::string_view bytes) {
         if (!bytes.empty()) writeAll(gOut, bytes.data(), bytes.size());
@@ -540,7 +539,6 @@ TerminalBackend::~TerminalBackend() {
     gWake = -1;
     ::close(impl_->wakeRead);
     ::close(impl_->wakeWrite);
-    if (impl_->printer >= 0) ::close(impl_->printer);
     gOpen = false;
 }
 
@@ -554,8 +552,22 @@ void TerminalBackend::present(const Cells& cells, int cursorRow, int cursorCol) 
     m.draw();
 }
 
-KeyCode TerminalBackend::readKey(int timeoutMs) {
+KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
     Impl& m = *impl_;
+    if (take == Take::No) {
+        if (timeoutMs == 0) {
+            if (m.ahead) return *m.ahead;
+            m.service();
+            m.readInput(0);
+            m.ahead = m.decoded();
+            return m.ahead.value_or(key::None);
+        }
+        if (!m.ahead) {
+            const KeyCode k = nextKey(timeoutMs, Take::Yes);
+            if (k != key::None) m.ahead = k;
+        }
+        return m.ahead.value_or(key::None);
+    }
     if (m.ahead) {
         KeyCode k = *m.ahead;
         m.ahead.reset();
@@ -576,24 +588,6 @@ KeyCode TerminalBackend::readKey(int timeoutMs) {
             return key::None;
         }
     }
-}
-
-KeyCode TerminalBackend::peekKey() {
-    Impl& m = *impl_;
-    if (m.ahead) return *m.ahead;
-    m.service();
-    m.readInput(0);
-    m.ahead = m.decoded();
-    return m.ahead.value_or(key::None);
-}
-
-KeyCode TerminalBackend::waitKey(int timeoutMs) {
-    Impl& m = *impl_;
-    if (!m.ahead) {
-        const KeyCode k = readKey(timeoutMs);
-        if (k != key::None) m.ahead = k;
-    }
-    return m.ahead.value_or(key::None);
 }
 
 void TerminalBackend::beep() { impl_->write("\a"); }
@@ -618,47 +612,6 @@ long TerminalBackend::clock() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return localClock(ts.tv_sec, ts.tv_nsec);
-}
-
-bool TerminalBackend::print(std::string_view bytes, std::string& error) {
-    // The printer is the file PRN in the current directory (a file, a
-    // link to a printer device, or a named pipe that a spooler reads). It
-    // stays open for the whole printout, so a spooler sees one job.
-    int& fd = impl_->printer;
-    if (fd < 0) {
-        // Without a reader on a named pipe the open fails at once (ENXIO)
-        // instead of hanging the program.
-        fd = ::open("PRN", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
-        if (fd < 0) {
-            error = errno == ENXIO ? std::string("the printer PRN is not listening")
-                                   : errorText("cannot open the printer PRN");
-            return false;
-        }
-        int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            error = errorText("cannot write to the printer PRN");
-            ::close(fd);
-            fd = -1;
-            return false;
-        }
-        p += w;
-        left -= std::size_t(w);
-    }
-    return true;
-}
-
-void TerminalBackend::printDone() {
-    if (impl_->printer >= 0) {
-        ::close(impl_->printer);
-        impl_->printer = -1;
-    }
 }
 
 }  // namespace dk

@@ -284,7 +284,7 @@ bool Report::write(std::string_view bytes) {
     if (abandoned_) return false;
     for (;;) {
         std::string reason;
-        if (rt().backend().print(bytes, reason)) return true;
+        if (rt().printer().print(bytes, reason)) return true;
         if (!printerPrompt(reason)) {
             abandoned_ = true;
             open_ = false;
@@ -296,7 +296,7 @@ bool Report::write(std::string_view bytes) {
 void Report::send(std::string_view bytes) { write(bytes); }
 
 Report::~Report() {
-    if (rt().attached()) rt().backend().printDone();
+    if (rt().hasPrinter()) rt().printer().printDone();
 }
 
 void Report::OPEN() {

@@ -12,11 +12,16 @@ Backend& Runtime::backend() {
     return *backend_;
 }
 
+Printer& Runtime::printer() {
+    if (!printer_) throw std::logic_error("no printer attached");
+    return *printer_;
+}
+
 void Runtime::flush() { backend().present(display.cells(), display.cursorRow(), display.cursorCol()); }
 
 KeyCode Runtime::readKey(int timeoutMs) {
     flush();
-    return backend().readKey(timeoutMs);
+    return backend().nextKey(timeoutMs, KeySource::Take::Yes);
 }
 
 KeyCode Runtime::ask() {
@@ -26,12 +31,12 @@ KeyCode Runtime::ask() {
 
 KeyCode Runtime::keyboard() {
     flush();
-    return backend().peekKey();
+    return backend().nextKey(0, KeySource::Take::No);
 }
 
 KeyCode Runtime::waitKey(long hundredths) {
     flush();
-    return backend().waitKey(int((hundredths + 1) * 10));
+    return backend().nextKey(int((hundredths + 1) * 10), KeySource::Take::No);
 }
 
 void Runtime::beep() { backend().beep(); }

@@ -12,7 +12,7 @@ namespace {
 // again instead of ending the program.
 TEST(Directory, CallsByNameAndBeepsForAnUnknownName) {
     HeadlessBackend backend;
-    rt().attach(&backend);
+    rt().attach(&backend, &backend);
     int calls = 0;
     registerProcedure("DIRECTORYTEST", [&] { ++calls; });
     EXPECT_TRUE(procedureExists("DIRECTORYTEST"));

@@ -56,7 +56,7 @@ protected:
         resetDataFiles();
         resetGlobals();
         rt().reset();
-        rt().attach(&hb);
+        rt().attach(&hb, &hb);
         registerProcedure("START", [this] {
             ++startCalls;
             for (KeyedFile* f : dataFiles()) allOpenAtStart = allOpenAtStart && f->isOpen();

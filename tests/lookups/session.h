@@ -77,7 +77,7 @@ inline bool shows(const Cells& cells, std::string_view text) {
 class Session : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt().attach(&hb);
+        rt().attach(&hb, &hb);
         rt().reset();
         resetScreens();
         resetGlobals();

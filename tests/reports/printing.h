@@ -122,7 +122,7 @@ inline std::string twoDigits(int i) { return std::string(1, char('0' + i / 10)) 
 class ReportSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt().attach(&printer);
+        rt().attach(&printer, &printer);
         rt().reset();
         resetScreens();
         resetGlobals();

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -787,55 +786,6 @@ TEST(TerminalClock, TheBackendReadsTheMachinesClock) {
     }
     EXPECT_GE(clock, 1);
     EXPECT_LE(clock, 8640000);
-}
-
-// The printer is the file PRN in the current directory, written to its end.
-TEST(TerminalPty, PrinterAppendsToPrnOrSaysWhyNot) {
-    std::string dir = (std::filesystem::temp_directory_path() / "domustak-prn-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    auto printOnce = [&dir](const std::string& text) {
-        PtyProbe p(kCols, kRows, {"1", text}, dir);
-        EXPECT_TRUE(p.untilBells(1));
-        p.type("\r");
-        EXPECT_TRUE(p.untilEnd());
-        std::string said;
-        EXPECT_TRUE(p.until([&] {
-            std::size_t at = p.out.find("termprobe: p");
-            if (at == std::string::npos || p.out.find('\n', at) == std::string::npos) return false;
-            said = p.out.substr(at, p.out.find('\r', at) - at);
-            return true;
-        }));
-        return said;
-    };
-    // The probe prints its text and the line end as two blocks of one
-    // printout: the printer is opened once for both, so a spooler sees
-    // one job.
-    { std::ofstream(dir + "/PRN").flush(); }
-    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, (dir + "/PRN").c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);  // alternating, so the kernel merges none
-    EXPECT_EQ(printOnce("first"), "termprobe: printed");
-    int opens = 0;
-    alignas(inotify_event) char events[4096];
-    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
-        for (char* e = events; e < events + n; e += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(e)->len)
-            if (reinterpret_cast<inotify_event*>(e)->mask & IN_OPEN) ++opens;
-    ::close(watch);
-    EXPECT_EQ(opens, 1);
-    EXPECT_EQ(printOnce("second"), "termprobe: printed");
-    std::ifstream prn(dir + "/PRN", std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(prn)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "first\r\nsecond\r\n");
-
-    std::filesystem::remove(dir + "/PRN");
-    std::filesystem::create_directory(dir + "/PRN");  // a printer that cannot be written
-    EXPECT_EQ(printOnce("third"), "termprobe: printer: cannot open the printer PRN: Is a directory");
-    std::filesystem::remove(dir + "/PRN");
-
-    // A named pipe that nobody reads: a clear error, not a hang.
-    ASSERT_EQ(::mkfifo((dir + "/PRN").c_str(), 0600), 0);
-    EXPECT_EQ(printOnce("fourth"), "termprobe: printer: the printer PRN is not listening");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

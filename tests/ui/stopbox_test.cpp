@@ -10,7 +10,7 @@ class StopBox : public testing::Test {
 protected:
     void SetUp() override {
         rt().reset();
-        rt().attach(&hb);
+        rt().attach(&hb, &hb);
         rt().display.fill(1, 1, 25, 80, 'z', 0x17);
     }
     void TearDown() override { rt().attach(nullptr); }

@@ -1,12 +1,11 @@
 // What the run time needs from the machine: a place to show the 80 x 25
-// cells, a keyboard, a bell, a clock and a calendar. The terminal backend
-// talks to a real terminal; the headless backend serves the tests.
+// cells and ring the bell, a keyboard, a clock and a calendar. The terminal
+// backend talks to a real terminal; the headless backend serves the tests
+// and the command line. The printer is a device of its own (base/printer.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "base/keys.h"
 #include "base/types.h"
@@ -26,29 +25,37 @@ struct Cell {
 
 using Cells = std::array<Cell, kRows * kCols>;
 
-class Backend {
+// Where the cells are shown and the bell rings.
+class DisplaySink {
 public:
-    virtual ~Backend() = default;
+    virtual ~DisplaySink() = default;
     // Shows the cells; the cursor at (row, col), 1-based, or hidden when row is 0.
     virtual void present(const Cells& cells, int cursorRow, int cursorCol) = 0;
-    // Waits for the next key and takes it. With timeoutMs >= 0, gives up
-    // after that many milliseconds and returns key::None.
-    virtual KeyCode readKey(int timeoutMs) = 0;
-    // The code of the key waiting to be read, without taking it; key::None if none.
-    virtual KeyCode peekKey() = 0;
-    // Waits up to timeoutMs for a key and gives its code without taking
-    // it; key::None when none came in time.
-    virtual KeyCode waitKey(int timeoutMs) = 0;
     virtual void beep() = 0;
+};
+
+// The keyboard.
+class KeySource {
+public:
+    enum class Take : bool { No, Yes };
+    virtual ~KeySource() = default;
+    // The next key. Waits up to timeoutMs for it (for ever when negative,
+    // not at all when 0) and gives key::None when none came in time. With
+    // Take::Yes the key is taken; otherwise it stays to be read again.
+    virtual KeyCode nextKey(int timeoutMs, Take take) = 0;
+};
+
+// The clock and calendar.
+class Clock {
+public:
+    virtual ~Clock() = default;
     // Today's day number.
     virtual Day today() = 0;
     // Hundredths of a second since midnight, plus 1.
     virtual long clock() = 0;
-    // Sends bytes to the printer. Returns false with a reason when the
-    // printer cannot take them.
-    virtual bool print(std::string_view bytes, std::string& error) = 0;
-    // The end of a printout: the printer may let go of the job.
-    virtual void printDone() {}
 };
+
+// What the run time needs of a terminal, or of a stand-in for one.
+class Backend : public DisplaySink, public KeySource, public Clock {};
 
 }  // namespace dk

@@ -1,7 +1,8 @@
-// A backend without a terminal, for the tests: keys come from a script
-// (as key codes, or as raw terminal bytes through the key decoder), the
-// clock and calendar are set by the test, beeps are counted, the display
-// can be read cell by cell and printed bytes are kept.
+// A backend without a terminal, for the tests and the command line: keys
+// come from a script (as key codes, or as raw terminal bytes through the
+// key decoder), the clock and calendar are set by the caller, beeps are
+// counted, the display can be read cell by cell, and as a printer it keeps
+// the printed bytes.
 #pragma once
 
 #include <deque>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/printer.h"
 #include "term/backend.h"
 #include "term/keydecoder.h"
 
@@ -21,7 +23,7 @@ struct ScriptExhausted : std::runtime_error {
     ScriptExhausted() : std::runtime_error("the key script ran out") {}
 };
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, public Printer {
 public:
     HeadlessBackend();
 
@@ -51,9 +53,7 @@ public:
     std::string printerError;
 
     void present(const Cells& cells, int cursorRow, int cursorCol) override;
-    KeyCode readKey(int timeoutMs) override;
-    KeyCode peekKey() override;
-    KeyCode waitKey(int timeoutMs) override;
+    KeyCode nextKey(int timeoutMs, Take take) override;
     void beep() override { ++beeps_; }
     Day today() override { return today_; }
     long clock() override { return clock_; }

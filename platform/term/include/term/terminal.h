@@ -52,14 +52,10 @@ public:
     ~TerminalBackend() override;
 
     void present(const Cells& cells, int cursorRow, int cursorCol) override;
-    KeyCode readKey(int timeoutMs) override;
-    KeyCode peekKey() override;
-    KeyCode waitKey(int timeoutMs) override;
+    KeyCode nextKey(int timeoutMs, Take take) override;
     void beep() override;
     Day today() override;
     long clock() override;
-    bool print(std::string_view bytes, std::string& error) override;
-    void printDone() override;
 
     struct Impl;
 

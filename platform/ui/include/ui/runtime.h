@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/printer.h"
 #include "base/programend.h"
 #include "base/values.h"
 #include "term/backend.h"
@@ -18,9 +19,16 @@ class Runtime {
 public:
     static Runtime& get();
 
-    void attach(Backend* backend) { backend_ = backend; }
+    // The terminal (or its stand-in) and the printer the procedures use;
+    // null detaches.
+    void attach(Backend* backend, Printer* printer = nullptr) {
+        backend_ = backend;
+        printer_ = printer;
+    }
     Backend& backend();
+    Printer& printer();
     bool attached() const { return backend_ != nullptr; }
+    bool hasPrinter() const { return printer_ != nullptr; }
 
     Display display;
     // KEYCODE(): the code of the last key pressed (0 after a screen opens
@@ -47,6 +55,7 @@ public:
 
 private:
     Backend* backend_ = nullptr;
+    Printer* printer_ = nullptr;
 };
 
 inline Runtime& rt() { return Runtime::get(); }

@@ -1,0 +1,29 @@
+// The printer PRN: a file in the current directory that takes the raw
+// byte stream, appended (a file, a link to a printer device, or a named
+// pipe that a spooler reads). It stays open for the whole printout, so a
+// spooler sees one job.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/printer.h"
+
+namespace dk {
+
+class PrnPrinter : public Printer {
+public:
+    explicit PrnPrinter(std::string path = "PRN") : path_(std::move(path)) {}
+    ~PrnPrinter() override;
+    PrnPrinter(const PrnPrinter&) = delete;
+    PrnPrinter& operator=(const PrnPrinter&) = delete;
+
+    bool print(std::string_view bytes, std::string& error) override;
+    void printDone() override;
+
+private:
+    std::string path_;
+    int fd_ = -1;  // open from a printout's first block to its end
+};
+
+}  // namespace dk
