@@ -1,5 +1,8 @@
 #include "frame/globals.h"
 
+#include "data/files.h"
+#include "ui/runtime.h"
+
 namespace dk {
 
 std::int16_t ACTIONCODE = 0;
@@ -12,6 +15,12 @@ void resetGlobals() {
     MESSAGELINE.clear();
     PAGENUMBER = 0;
     LINENUMBER = 0;
+}
+
+void resetProgramState() {
+    resetRunTime();
+    resetGlobals();
+    resetDataFiles();
 }
 
 }  // namespace dk

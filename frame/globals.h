@@ -20,4 +20,9 @@ extern std::int16_t LINENUMBER;
 // Puts the globals back as at program start.
 void resetGlobals();
 
+// Puts the whole program back as at its start: the run time (display,
+// screens, armed keys, error code), the globals, and the data files closed
+// with every record buffer cleared. The procedure directory is kept.
+void resetProgramState();
+
 }  // namespace dk

@@ -181,8 +181,7 @@ class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         rt().attach(&backend, &backend);
-        rt().reset();
-        resetScreens();
+        resetRunTime();
         backend.onRead = [this](int) { shots.push_back(backend.screen()); };
     }
     void TearDown() override { rt().attach(nullptr); }

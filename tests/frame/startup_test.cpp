@@ -53,10 +53,8 @@ std::string padded(const std::string& name) { return Str<64>(name).str(); }
 class Startup : public testing::Test {
 protected:
     void SetUp() override {
-        resetDataFiles();
-        resetGlobals();
-        rt().reset();
         rt().attach(&hb, &hb);
+        resetProgramState();
         registerProcedure("START", [this] {
             ++startCalls;
             for (KeyedFile* f : dataFiles()) allOpenAtStart = allOpenAtStart && f->isOpen();

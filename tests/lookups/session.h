@@ -14,6 +14,7 @@
 
 #include "data/files.h"
 #include "data/testdir.h"
+#include "program_test.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
 #include "help/procedures.h"
@@ -74,14 +75,10 @@ inline bool shows(const Cells& cells, std::string_view text) {
     return false;
 }
 
-class Session : public ::testing::Test {
+class Session : public ProgramTest<> {
 protected:
     void SetUp() override {
-        rt().attach(&hb, &hb);
-        rt().reset();
-        resetScreens();
-        resetGlobals();
-        resetDataFiles();
+        ProgramTest<>::SetUp();
         registerHelpProcedures();
         registerLookupProcedures();
         for (KeyedFile* f : {&LOCATION, &ITEMCATS, &OWNERS}) {
@@ -89,10 +86,6 @@ protected:
             ASSERT_EQ(ERRORCODE(), 0) << f->NAME() << ": " << ERROR();
         }
         hb.onRead = [this](int) { shots.push_back(hb.screen()); };
-    }
-    void TearDown() override {
-        closeDataFiles();
-        rt().attach(nullptr);
     }
 
     // Adds records with these names to a lookup file.
@@ -147,7 +140,6 @@ protected:
     const Cells& at(std::size_t i) const { return shots.at(i); }
 
     TestDir dir;
-    HeadlessBackend hb;
     std::vector<Cells> shots;
 };
 

@@ -16,6 +16,7 @@
 
 #include "data/files.h"
 #include "data/testdir.h"
+#include "program_test.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
 #include "term/headless.h"
@@ -119,14 +120,10 @@ inline Day day(int month, int d, int year) { return *dayNumber(month, d, year); 
 // Two digits: "07".
 inline std::string twoDigits(int i) { return std::string(1, char('0' + i / 10)) + char('0' + i % 10); }
 
-class ReportSession : public ::testing::Test {
+class ReportSession : public ProgramTest<Printer> {
 protected:
     void SetUp() override {
-        rt().attach(&printer, &printer);
-        rt().reset();
-        resetScreens();
-        resetGlobals();
-        resetDataFiles();
+        ProgramTest<Printer>::SetUp();
         registerReportProcedures();
         for (KeyedFile* f : dataFiles()) {
             f->CREATE();
@@ -134,11 +131,6 @@ protected:
         }
         printer.setToday(day(12, 5, 1990));
     }
-    void TearDown() override {
-        closeDataFiles();
-        rt().attach(nullptr);
-    }
-
     // Adds an item numbered one above the last; returns its record position.
     long add(const Item& i) {
         load(i);
@@ -194,7 +186,7 @@ protected:
     }
 
     TestDir dir;
-    Printer printer;
+    Printer& printer = hb;
 
 private:
     std::int32_t lastRin_ = 0;

@@ -9,8 +9,8 @@ namespace {
 class StopBox : public testing::Test {
 protected:
     void SetUp() override {
-        rt().reset();
         rt().attach(&hb, &hb);
+        resetRunTime();
         rt().display.fill(1, 1, 25, 80, 'z', 0x17);
     }
     void TearDown() override { rt().attach(nullptr); }

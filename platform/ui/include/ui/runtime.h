@@ -60,6 +60,12 @@ private:
 
 inline Runtime& rt() { return Runtime::get(); }
 
+// Puts everything the run time keeps back as at program start: the
+// display and the last key, the screen stack, the armed keys and insert
+// mode, and the error code of the last file operation. The backend and
+// printer stay attached.
+void resetRunTime();
+
 // TODAY(): today's day number; CLOCK(): hundredths of a second since
 // midnight, plus 1. Both come from the backend.
 inline Day TODAY() { return rt().today(); }

@@ -1,0 +1,13 @@
+#include "base/fileerrors.h"
+#include "ui/runtime.h"
+#include "ui/screen.h"
+
+namespace dk {
+
+void resetRunTime() {
+    rt().reset();
+    resetScreens();
+    clearError();
+}
+
+}  // namespace dk
