@@ -18,6 +18,7 @@
 #include "items/session.h"
 #include "menus/menus.h"
 #include "base/values.h"
+#include "case_name.h"
 
 namespace dk::testing_support {
 namespace {
@@ -307,7 +308,7 @@ TEST_P(FilteredScreen, ListsTheSelectionOverTheMenuAndPrintsIt) {
     EXPECT_EQ(ACTIONCODE, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, FilteredScreen, ::testing::ValuesIn(kMembers));
+INSTANTIATE_TEST_SUITE_P(Members, FilteredScreen, ::testing::ValuesIn(kMembers), CaseName());
 
 // ---- What is selected, and the total ---------------------------------------------------
 
@@ -399,7 +400,7 @@ TEST_P(FilteredSelection, ListsAndTotalsExactlyTheSelectedItems) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FilteredSelection, ::testing::ValuesIn(kSelections));
+INSTANTIATE_TEST_SUITE_P(Cases, FilteredSelection, ::testing::ValuesIn(kSelections), CaseName());
 
 // ---- Paging ---------------------------------------------------------------------------------
 
@@ -441,7 +442,7 @@ TEST_P(FilteredPaging, ThirtyItemsPageByTheList) {
     EXPECT_EQ(total(at(first)), "      0.30");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FilteredPaging, ::testing::ValuesIn(kPagings));
+INSTANTIATE_TEST_SUITE_P(Cases, FilteredPaging, ::testing::ValuesIn(kPagings), CaseName());
 
 // ---- The empty list ---------------------------------------------------------------------
 
@@ -476,7 +477,7 @@ TEST_P(FilteredEmpty, ShowsTheNoticeAndReturnsItsAnswer) {
     EXPECT_TRUE(calls().log.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FilteredEmpty, ::testing::ValuesIn(kEmpties));
+INSTANTIATE_TEST_SUITE_P(Cases, FilteredEmpty, ::testing::ValuesIn(kEmpties), CaseName());
 
 // ---- ITEMVIEW ---------------------------------------------------------------------------
 
@@ -538,7 +539,7 @@ TEST_P(FilteredView, KeepsListAndTotalInStep) {
     EXPECT_EQ(ACTIONCODE, 0) << "left as it was found";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FilteredView, ::testing::ValuesIn(kViewings));
+INSTANTIATE_TEST_SUITE_P(Cases, FilteredView, ::testing::ValuesIn(kViewings), CaseName());
 
 TEST_F(Filtered, DeletingTheOnlyItemShowsTheNoticeAndLeaves) {
     addItems({{"DRILL", "", "TOOLS", "ANN", "GARAGE", on(1, 1, 91), 100}});

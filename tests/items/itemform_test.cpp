@@ -9,6 +9,7 @@
 #include "golden.h"
 #include "items/browse_session.h"
 #include "base/fileerrors.h"
+#include "case_name.h"
 
 namespace dk::testing_support {
 namespace {
@@ -154,7 +155,7 @@ TEST_P(FormScreen, ChangeModeOverItsCaller) {
     EXPECT_EQ(ACTIONCODE, 2) << "left with Esc";
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, FormScreen, ::testing::Values(kItemForm, kItemView));
+INSTANTIATE_TEST_SUITE_P(Variants, FormScreen, ::testing::Values(kItemForm, kItemView), CaseName());
 
 // ---- Typing an item in ----------------------------------------------------------------
 
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RequiredCase{"ZeroCostWithEnter", {"X", "", "", "", "TOOLS", "ANN", "BATH"}, "010195",
                                    key::Enter, 15, 64},
                       RequiredCase{"ZeroCostWithF10", {"X", "", "", "", "TOOLS", "ANN", "BATH"}, "010195", key::F10,
-                                   15, 64}));
+                                   15, 64}), CaseName());
 
 // ---- The lookup checks ----------------------------------------------------------------
 
@@ -266,7 +267,7 @@ TEST_P(BlankOwner, OpensTheOwnerListUntilOneIsChosen) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlankOwner,
                          ::testing::Values(LookupCase{"ItemForm", kItemForm, "ITEM OWNER TABLE"},
-                                           LookupCase{"ItemView", kItemView, "OWNER"}));
+                                           LookupCase{"ItemView", kItemView, "OWNER"}), CaseName());
 
 TEST_F(ItemFormTest, ItemViewTakesTheBlankOfAnEmptyPickList) {
     storeTv();
@@ -311,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Delete,
                                            DeleteCase{"LetterBeepsThenEnter", {'x', key::Enter}, true, 1},
                                            DeleteCase{"UpWaitsAgain", {key::Up, key::Enter}, true, 0},
                                            DeleteCase{"Esc", {key::Esc}, false, 0},
-                                           DeleteCase{"CtrlEsc", {key::CtrlEsc}, false, 0}));
+                                           DeleteCase{"CtrlEsc", {key::CtrlEsc}, false, 0}), CaseName());
 
 // ---- Failed writes ---------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 
 #include "golden.h"
 #include "items/browse_session.h"
+#include "case_name.h"
 
 namespace dk::testing_support {
 namespace {
@@ -281,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "    123.46",
                   {"ITEM 01", "ITEM 02", "ITEM 03"}},
-        TotalCase{"AddAbandoned", key::Ins, false, nullptr, "    123.46", {"ITEM 01", "ITEM 02", "ITEM 03"}}));
+        TotalCase{"AddAbandoned", key::Ins, false, nullptr, "    123.46", {"ITEM 01", "ITEM 02", "ITEM 03"}}), CaseName());
 
 // ---- Numbering ---------------------------------------------------------------
 
@@ -316,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Numbering,
                                            NumberCase{"AfterFive", {1, 2, 3, 4, 5}, 6},
                                            NumberCase{"HighestDeleted", {1, 2, 3, 4}, 5},
                                            NumberCase{"GapBelowKept", {1, 2, 4, 5}, 6},
-                                           NumberCase{"AfterFortyOne", {7, 41}, 42}));
+                                           NumberCase{"AfterFortyOne", {7, 41}, 42}), CaseName());
 
 TEST_F(ViewAllTest, AfterTheHighestIsDeletedItsNumberComesAgain) {
     for (int n = 1; n <= 5; ++n) add(numbered(n));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lookups/session.h"
+#include "case_name.h"
 
 namespace dk::testing_support {
 namespace {
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"and again", then(kDown11, {key::Down, key::Down}), 3, 14, 12},
                       PagingCase{"Down on the last entry of the file stays", {key::CtrlPgDn, key::Down}, 19, 30, 12},
                       PagingCase{"Up on row 1 scrolls down by one", {key::PgDn, key::Up}, 12, 23, 1},
-                      PagingCase{"Up on the first entry of the file stays", {key::Up}, 1, 12, 1}));
+                      PagingCase{"Up on the first entry of the file stays", {key::Up}, 1, 12, 1}), CaseName());
 
 TEST_F(LookupBrowse, ScrollingMovesTheRowsAndShowsTheNewEntryOnTheBarsRow) {
     fillNumbered(kLocations, 30);
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "ANNEX",
                                {"ANNEX", "LOC 01", "LOC 03", "LOC 04", "LOC 05", "LOC 06", "LOC 07", "LOC 08", "LOC 09",
                                 "LOC 10", "LOC 11", "LOC 12"},
-                               1}));
+                               1}), CaseName());
 
 TEST_F(LookupBrowse, InsertShowsTheNewEntryUnderTheBar) {
     fillNumbered(kLocations, 30);
@@ -226,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, Abandoning,
                                            AbandonCase{"change, Esc", {key::Enter, key::Esc}},
                                            AbandonCase{"change, Ctrl+Esc", {key::F10, 'x', key::CtrlEsc}},
                                            AbandonCase{"delete, Esc", {key::Del, key::Esc}},
-                                           AbandonCase{"delete, Ctrl+Esc", {key::Del, key::CtrlEsc}}));
+                                           AbandonCase{"delete, Ctrl+Esc", {key::Del, key::CtrlEsc}}), CaseName());
 
 TEST_F(LookupBrowse, TheOtherKeysOfTheBarDoNothing) {
     fillNumbered(kLocations, 30);
@@ -286,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(ThirtyEntries, SelectStart,
                          ::testing::Values(StartCase{"in the middle", "loc 155", 16, 27, 1},
                                            StartCase{"before every entry", "a", 1, 12, 1},
                                            StartCase{"near the end: the last page", "loc 245", 19, 30, 7},
-                                           StartCase{"after every entry: the last page, bar on row 1", "zzz", 19, 30, 1}));
+                                           StartCase{"after every entry: the last page, bar on row 1", "zzz", 19, 30, 1}), CaseName());
 
 TEST_F(SelectMode, EnterPicksTheHighlightedEntry) {
     fillNumbered(kLocations, 30);

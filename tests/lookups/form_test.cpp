@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "lookups/session.h"
+#include "case_name.h"
 
 namespace dk::testing_support {
 namespace {
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, DeleteConfirmation,
                                            DeleteCase{"F10 deletes", {key::F10}, 0, true},
                                            DeleteCase{"a letter beeps and waits", {'y', key::Down, key::Enter}, 2, true},
                                            DeleteCase{"Up waits again without a beep", {key::Up, key::Up, key::Enter}, 0, true},
-                                           DeleteCase{"Esc keeps the record", {key::Up, key::Esc}, 0, false}));
+                                           DeleteCase{"Esc keeps the record", {key::Up, key::Esc}, 0, false}), CaseName());
 
 // A write the file refuses: LOCATION.DAT made read-only, or its key made
 // to refuse a name it already holds.

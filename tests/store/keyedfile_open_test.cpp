@@ -15,6 +15,7 @@
 #include "data/testdir.h"
 #include "data/thingsfile.h"
 #include "store/keyedfile.h"
+#include "case_name.h"
 
 namespace dk {
 namespace {
@@ -381,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
                   err::RebuildKeys},
         BigDamage{"a key column of the first record that disagrees with its field",
                   "UPDATE things SET name_key = 'X         ' WHERE pos = 1", err::RebuildKeys},
-        BigDamage{"an index missing", "DROP INDEX things_bydate", err::RebuildKeys}));
+        BigDamage{"an index missing", "DROP INDEX things_bydate", err::RebuildKeys}), CaseName());
 
 TEST_F(OpenTest, ACutShortFileIsDamagedNotACrash) {
     makeFile(400);

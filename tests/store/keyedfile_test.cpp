@@ -10,6 +10,7 @@
 #include "data/thingsfile.h"
 #include "base/cp437.h"
 #include "store/keyedfile.h"
+#include "case_name.h"
 
 namespace dk {
 namespace {
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(KeyValues, ByKey,
                          testing::Values(KeyLookup{"PEAR", "A", 2}, KeyLookup{"pear", "a", 2},
                                          KeyLookup{"Pear", "b", 4}, KeyLookup{"apple", "", 1},
                                          KeyLookup{"pea", "A", 0}, KeyLookup{"pear", "", 0},
-                                         KeyLookup{"pears", "A", 0}));
+                                         KeyLookup{"pears", "A", 0}), CaseName());
 
 TEST_F(KeyedFileTest, ByNumberAndDateKeys) {
     add("one", "", 10, 400);
