@@ -6,6 +6,7 @@ namespace dk {
 
 void Display::clear() {
     cells_.fill(Cell{' ', 0x07});
+    touch();
     curRow_ = curCol_ = 0;
 }
 

@@ -349,6 +349,9 @@ private:
     sigset_t old_;
 };
 
+// How often a look at the keyboard without waiting asks the terminal.
+constexpr long kLookEveryMs = 5;
+
 long monotonicMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -393,6 +396,7 @@ struct TerminalBackend::Impl {
     bool small = false, noticeShown = false;
     KeyDecoder decoder;
     std::optional<KeyCode> ahead;  // a key peeked at and not yet taken
+    long lastLook = -kLookEveryMs;  // when a look without waiting last asked the terminal
     int wakeRead = -1, wakeWrite = -1;
 
     void write(std::string_view bytes) {
@@ -556,7 +560,17 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
     Impl& m = *impl_;
     if (take == Take::No) {
         if (timeoutMs == 0) {
+            // A look between a report's printed blocks: keys already read
+            // are given at once; the terminal itself is asked at most every
+            // few milliseconds, so that the look costs nothing while no one
+            // types.
             if (m.ahead) return *m.ahead;
+            if (!gResized && !gRetaken) {
+                if ((m.ahead = m.decoded())) return *m.ahead;
+                const long now = monotonicMs();
+                if (now - m.lastLook < kLookEveryMs) return key::None;
+                m.lastLook = now;
+            }
             m.service();
             m.readInput(0);
             m.ahead = m.decoded();

@@ -17,7 +17,12 @@ Printer& Runtime::printer() {
     return *printer_;
 }
 
-void Runtime::flush() { backend().present(display.cells(), display.cursorRow(), display.cursorCol()); }
+void Runtime::flush() {
+    const Shown now{display.version(), display.cursorRow(), display.cursorCol()};
+    if (shown_ == now) return;
+    backend().present(display.cells(), now.cursorRow, now.cursorCol);
+    shown_ = now;
+}
 
 KeyCode Runtime::readKey(int timeoutMs) {
     flush();
@@ -46,6 +51,7 @@ long Runtime::clock() { return backend().clock(); }
 void Runtime::reset() {
     display = Display();
     lastKey = 0;
+    shown_.reset();
 }
 
 }  // namespace dk

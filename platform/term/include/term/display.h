@@ -1,6 +1,7 @@
 // The 25 x 80 display of cells that every screen draws on.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,7 +14,10 @@ public:
     Display() { clear(); }
 
     void clear();
-    Cell& at(int row, int col) { return cells_[(row - 1) * kCols + (col - 1)]; }
+    Cell& at(int row, int col) {
+        touch();
+        return cells_[(row - 1) * kCols + (col - 1)];
+    }
     const Cell& at(int row, int col) const { return cells_[(row - 1) * kCols + (col - 1)]; }
     static bool inside(int row, int col) { return row >= 1 && row <= kRows && col >= 1 && col <= kCols; }
 
@@ -50,7 +54,14 @@ public:
 
     const Cells& cells() const { return cells_; }
     Cells save() const { return cells_; }
-    void restore(const Cells& saved) { cells_ = saved; }
+    void restore(const Cells& saved) {
+        cells_ = saved;
+        touch();
+    }
+    // Changes with every change to the cells (and may change without
+    // one); no two displays share a version, so whoever shows the display
+    // need not look again while it stays.
+    std::uint64_t version() const { return version_; }
 
     // Text of one row as code page 437 bytes, and its attributes.
     std::string rowText(int row) const;
@@ -59,6 +70,9 @@ private:
     Cells cells_;
     std::optional<std::uint8_t> override_;
     int curRow_ = 0, curCol_ = 0;
+    std::uint64_t version_ = 0;
+    static inline std::uint64_t changes_ = 0;
+    void touch() { version_ = ++changes_; }
 };
 
 }  // namespace dk

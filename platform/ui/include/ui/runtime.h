@@ -2,6 +2,8 @@
 // clock and calendar, the bell and the stop box.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@ public:
     void attach(Backend* backend, Printer* printer = nullptr) {
         backend_ = backend;
         printer_ = printer;
+        shown_.reset();
     }
     Backend& backend();
     Printer& printer();
@@ -35,7 +38,8 @@ public:
     // and after SELECT without a field).
     KeyCode lastKey = 0;
 
-    // Shows the display as it is now.
+    // Shows the display as it is now; nothing to do when the backend
+    // already shows it.
     void flush();
     // ASK: waits for a key; it becomes KEYCODE().
     KeyCode ask();
@@ -56,6 +60,13 @@ public:
 private:
     Backend* backend_ = nullptr;
     Printer* printer_ = nullptr;
+    // What the backend was last given: the display's version and cursor.
+    struct Shown {
+        std::uint64_t version;
+        int cursorRow, cursorCol;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
 };
 
 inline Runtime& rt() { return Runtime::get(); }
