@@ -116,9 +116,9 @@ Picture Picture::parse(std::string_view text) {
 std::string Picture::text() const {
     std::string s = "@";
     s += char(kind);
-    if (kind == Date) return s + std::to_string(form);
-    s += std::to_string(width);
-    if (kind == Number && decimals > 0) s += "." + std::to_string(decimals);
+    if (kind == Date) return s.append(std::to_string(form));
+    s.append(std::to_string(width));
+    if (kind == Number && decimals > 0) s.append(".").append(std::to_string(decimals));
     return s;
 }
 

@@ -54,6 +54,15 @@ ReportField variable(std::string_view name, std::string_view picture) {
 
 namespace {
 
+// A carriage return, n line feeds, then what follows. (Written as appends:
+// GCC 12 at -O3 takes "\r" + std::string(n, '\n') for an overlapping copy.)
+std::string feeds(int n, std::string_view after) {
+    std::string s = "\r";
+    s.append(std::size_t(n), '\n');
+    s.append(after);
+    return s;
+}
+
 constexpr char kHole = '#';
 
 std::string_view withoutTrailingBlanks(std::string_view s) {
@@ -103,7 +112,7 @@ Structure::Structure(const std::vector<Line>& all) {
         if (!l.control.empty() || !withoutTrailingBlanks(l.text).empty()) printed.push_back(i);
     }
     if (printed.empty()) {
-        bytes_ = lines_ == 0 ? "\r" : "\r" + std::string(std::size_t(lines_), '\n') + "\r";
+        bytes_ = lines_ == 0 ? "\r" : feeds(lines_, "\r");
     } else if (printed.front() != 0) {
         throw std::logic_error("a structure starts with a blank line");
     }
@@ -140,22 +149,22 @@ Structure::Structure(const std::vector<Line>& all) {
         bytes_ += shown;
         const bool last = at + 1 == printed.end();
         if (!last)
-            bytes_ += std::string(std::size_t(*(at + 1) - i), '\n') + "\r";
+            bytes_.append(std::size_t(*(at + 1) - i), '\n').append("\r");
         else
-            bytes_ += "\r" + std::string(std::size_t(lines_ - i), '\n') + "\r";
+            bytes_ += feeds(lines_ - i, "\r");
     }
 }
 
 Structure Structure::blankLines(int n) {
     Structure s;
     s.lines_ = n;
-    s.bytes_ = "\r" + std::string(std::size_t(n), '\n') + "\r";
+    s.bytes_ = feeds(n, "\r");
     return s;
 }
 
 Structure Structure::carriageReturn() {
     Structure s;
-    s.bytes_ = "\r";
+    s.bytes_.push_back('\r');
     return s;
 }
 
@@ -322,7 +331,7 @@ void Report::pageFooter() {
     const int body = def_.bodyLength();
     const int fill = body != 0 && linesOnPage_ <= body ? body - linesOnPage_ : 0;
     line_ = std::int16_t(line_ + fill);
-    if (!write("\r" + std::string(std::size_t(fill), '\n') + filled(f))) return;
+    if (!write(feeds(fill, filled(f)))) return;
     line_ = std::int16_t(line_ + f.lineCount());
     linesOnPage_ += fill + f.lineCount();
 }
