@@ -102,6 +102,49 @@ void TerminalPainter::moveTo(std::string& out, int row, int col) {
     col_ = col;
 }
 
+namespace {
+bool sameRow(const Cells& a, int ra, const Cells& b, int rb) {
+    return std::equal(a.begin() + (ra - 1) * kCols, a.begin() + ra * kCols, b.begin() + (rb - 1) * kCols);
+}
+}  // namespace
+
+int TerminalPainter::scrollBand(std::string& out, const Cells& cells) {
+    // The longest band of rows that shows what the row below (shift 1) or
+    // above (shift -1) showed, counted by the rows it saves writing.
+    int bestFirst = 0, bestLast = 0, bestShift = 0, bestSaved = 1;
+    for (int shift : {1, -1}) {
+        for (int r = 1; r <= kRows;) {
+            int last = r - 1, saved = 0;
+            while (last + 1 <= kRows && last + 1 + shift >= 1 && last + 1 + shift <= kRows &&
+                   sameRow(cells, last + 1, shown_, last + 1 + shift)) {
+                ++last;
+                if (!sameRow(cells, last, shown_, last)) ++saved;
+            }
+            if (last >= r + 1 && saved > bestSaved) {
+                bestFirst = r, bestLast = last, bestShift = shift, bestSaved = saved;
+            }
+            r = std::max(last + 1, r + 1);
+        }
+    }
+    if (bestShift == 0) return 0;
+    // The scroll region takes in the row that goes out of sight; the row
+    // it brings in blank must then be written whole.
+    const int top = bestShift > 0 ? bestFirst : bestFirst - 1;
+    const int bottom = bestShift > 0 ? bestLast + 1 : bestLast;
+    out += "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+    if (bestShift > 0) {
+        out += "\x1b[" + std::to_string(bottom) + ";1H\n";  // a line feed at the bottom margin
+        std::copy(shown_.begin() + top * kCols, shown_.begin() + bottom * kCols, shown_.begin() + (top - 1) * kCols);
+    } else {
+        out += "\x1b[" + std::to_string(top) + ";1H\x1bM";  // a reverse index at the top margin
+        std::copy_backward(shown_.begin() + (top - 1) * kCols, shown_.begin() + (bottom - 1) * kCols,
+                           shown_.begin() + bottom * kCols);
+    }
+    out += "\x1b[r";  // the whole screen again; the cursor is at home
+    row_ = col_ = 0;
+    return bestShift > 0 ? bottom : top;
+}
+
 std::string TerminalPainter::paint(const Cells& cells, int cursorRow, int cursorCol) {
     std::string out;
     bool all = !valid_;
@@ -110,11 +153,12 @@ std::string TerminalPainter::paint(const Cells& cells, int cursorRow, int cursor
         attr_ = -1;
         row_ = col_ = 1;
     }
+    const int blankRow = all ? 0 : scrollBand(out, cells);
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kCols; ++c) {
             std::size_t i = std::size_t((r - 1) * kCols + (c - 1));
             const Cell& cell = cells[i];
-            if (!all && shown_[i] == cell) continue;
+            if (!all && r != blankRow && shown_[i] == cell) continue;
             // A short run of unchanged cells in the colour in force costs
             // less to write again than to step over.
             if (row_ == r && col_ >= 1 && col_ < c && c - col_ <= 8) {

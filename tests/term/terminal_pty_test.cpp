@@ -86,7 +86,7 @@ public:
 
     int row = 1, col = 1;
     bool cursorVisible = true, altScreen = false, paste = false;
-    int kittyDepth = 0, modifyOtherKeys = 0, bells = 0, scrolls = 0;
+    int kittyDepth = 0, modifyOtherKeys = 0, bells = 0, scrolls = 0, regionScrolls = 0;
     bool protocolsOnlyOnAltScreen = true;  // pushed and popped while on the alternate screen
     std::vector<std::string> unknown;
 
@@ -95,15 +95,32 @@ private:
     std::vector<Glyph>& screen() { return altScreen ? alt_ : main_; }
     const std::vector<Glyph>& screen() const { return altScreen ? alt_ : main_; }
 
+    // The rows top to bottom move one up (count 1) or down (-1); the row
+    // brought in is blank in the background in force, as xterm does.
+    void scrollRegion(int top, int bottom, int count) {
+        auto& s = screen();
+        const auto first = s.begin() + (top - 1) * cols_, end = s.begin() + bottom * cols_;
+        if (count > 0) {
+            std::copy(first + cols_, end, first);
+            std::fill(end - cols_, end, Glyph{U' ', -1, bg_, false});
+        } else {
+            std::copy_backward(first, end - cols_, end);
+            std::fill(first, first + cols_, Glyph{U' ', -1, bg_, false});
+        }
+    }
+
     void lineFeed() {
+        if (row == bottom_ && (top_ != 1 || bottom_ != rows_)) {
+            ++regionScrolls;
+            scrollRegion(top_, bottom_, 1);
+            return;
+        }
         if (row < rows_) {
             ++row;
             return;
         }
         ++scrolls;
-        auto& s = screen();
-        s.erase(s.begin(), s.begin() + cols_);
-        s.insert(s.end(), std::size_t(cols_), Glyph{});
+        scrollRegion(1, rows_, 1);
     }
 
     void put(char32_t ch) {
@@ -142,6 +159,16 @@ private:
 
     std::size_t escape(std::string_view s) {
         if (s.size() < 2) return 0;
+        if (s[1] == 'M') {  // reverse index
+            if (row == top_) {
+                ++regionScrolls;
+                scrollRegion(top_, bottom_, -1);
+            } else if (row > 1) {
+                --row;
+            }
+            wrap_ = false;
+            return 2;
+        }
         if (s[1] != '[') {
             unknown.emplace_back(s.substr(0, 2));
             return 2;
@@ -169,7 +196,12 @@ private:
             col = std::clamp(col, 1, cols_);
             wrap_ = false;
         };
-        if (marker == 0 && f == 'H') {
+        if (marker == 0 && f == 'r') {  // the scroll region; the cursor goes home
+            top_ = arg(0, 1);
+            bottom_ = std::min(arg(1, rows_), rows_);
+            row = col = 1;
+            wrap_ = false;
+        } else if (marker == 0 && f == 'H') {
             row = arg(0, 1);
             col = arg(1, 1);
             clampCursor();
@@ -237,6 +269,7 @@ private:
     int rows_, cols_;
     std::vector<Glyph> main_, alt_;
     bool wrap_ = false;
+    int top_ = 1, bottom_ = rows_;  // the scroll region
     int fg_ = -1, bg_ = -1;
     bool blink_ = false;
     std::string pending_;
@@ -341,6 +374,49 @@ TEST(TerminalPainter, OnlyChangedCellsAreWritten) {
     EXPECT_EQ(cursor, "\x1b[5;10H\x1b[?25h");
     EXPECT_EQ(painter.paint(cells, 5, 10), "");
     EXPECT_EQ(painter.paint(cells, 0, 0), "\x1b[?25l");
+}
+
+// A list that moves by one row as a whole is scrolled by the terminal, with
+// a scroll region, so that only the row that comes into view is written.
+TEST(TerminalPainter, AListMovedByOneRowIsScrolledNotRewritten) {
+    // A framed list of 12 rows in columns 10-70 with a bar, over a blue
+    // screen with a title and a footer that do not move.
+    auto listScreen = [](int first, int bar) {
+        Cells cells;
+        cells.fill(Cell{' ', 0x17});
+        auto text = [&cells](int r, int c, std::string_view s, std::uint8_t attr) {
+            for (std::size_t i = 0; i < s.size(); ++i) cells[std::size_t((r - 1) * kCols + c - 1) + i] = Cell{std::uint8_t(s[i]), attr};
+        };
+        text(2, 30, "PROPERTY ITEMS", 0x1E);
+        for (int i = 0; i < 12; ++i) {
+            const std::string name = "ITEM NUMBER " + std::to_string(first + i) + std::string(40, '.');
+            text(7 + i, 10, "\xB3 " + name.substr(0, 57) + " \xB3", i == bar ? 0x71 : 0x1F);
+        }
+        text(24, 2, "Enter to change, Ins to add, Del to delete", 0x1B);
+        return cells;
+    };
+    for (int shift : {1, -1}) {
+        SCOPED_TRACE(shift);
+        MiniTerm term;
+        TerminalPainter painter;
+        Cells before = listScreen(100, shift > 0 ? 11 : 0);
+        term.feed(painter.paint(before, 0, 0));
+        Cells after = listScreen(100 + shift, shift > 0 ? 11 : 0);
+        const std::string scrolled = painter.paint(after, 0, 0);
+        term.feed(scrolled);
+        ASSERT_TRUE(term.shows(after));
+        EXPECT_EQ(term.regionScrolls, 1);
+        EXPECT_EQ(term.scrolls, 0);
+        EXPECT_TRUE(term.unknown.empty());
+        // Every row of the list changed: written cell by cell, that is most
+        // of its 12 x 57 characters again.
+        EXPECT_LT(scrolled.size(), std::size_t(12 * 57 / 4)) << testing::PrintToString(scrolled);
+        // And the screen keeps showing right afterwards.
+        Cells later = after;
+        later[5 * kCols + 5] = Cell{'Z', 0x4E};
+        term.feed(painter.paint(later, 3, 3));
+        EXPECT_TRUE(term.shows(later));
+    }
 }
 
 TEST(TerminalPainter, InvalidateRepaintsEverything) {

@@ -29,6 +29,9 @@ public:
 
 private:
     std::string moveString(int row, int col) const;
+    // Scrolls the band of rows that moved one row up or down, when that
+    // saves writing at least two rows; gives the row it left blank, or 0.
+    int scrollBand(std::string& out, const Cells& cells);
     void moveTo(std::string& out, int row, int col);
     Cells shown_{};
     bool valid_ = false;
