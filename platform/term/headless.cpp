@@ -49,6 +49,15 @@ KeyCode HeadlessBackend::nextKey(int timeoutMs, Take take) {
     return k;
 }
 
+bool HeadlessBackend::printDone(std::string& error) {
+    if (!jobError.empty()) {
+        error = jobError;
+        return false;
+    }
+    ++printouts;
+    return true;
+}
+
 bool HeadlessBackend::print(std::string_view bytes, std::string& error) {
     if (!printerError.empty()) {
         error = printerError;

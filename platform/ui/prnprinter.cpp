@@ -12,7 +12,7 @@ namespace {
 std::string reason(const std::string& what) { return what + ": " + std::strerror(errno); }
 }  // namespace
 
-PrnPrinter::~PrnPrinter() { printDone(); }
+PrnPrinter::~PrnPrinter() { close(); }
 
 bool PrnPrinter::print(std::string_view bytes, std::string& error) {
     if (fd_ < 0) {
@@ -44,7 +44,12 @@ bool PrnPrinter::print(std::string_view bytes, std::string& error) {
     return true;
 }
 
-void PrnPrinter::printDone() {
+bool PrnPrinter::printDone(std::string&) {
+    close();
+    return true;
+}
+
+void PrnPrinter::close() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

@@ -305,7 +305,27 @@ bool Report::write(std::string_view bytes) {
 void Report::send(std::string_view bytes) { write(bytes); }
 
 Report::~Report() {
-    if (rt().hasPrinter()) rt().printer().printDone();
+    // A printout that never reached its CLOSE (abandoned at the printer
+    // prompt, or the program ending) still ends here.
+    if (!ended_ && rt().hasPrinter()) {
+        std::string reason;
+        rt().printer().printDone(reason);
+    }
+}
+
+void Report::endPrintout() {
+    if (ended_ || !rt().hasPrinter()) return;
+    ended_ = true;
+    Printer& printer = rt().printer();
+    for (;;) {
+        std::string reason;
+        if (printer.printDone(reason)) return;
+        if (!printerPrompt(reason)) {
+            printer.cancel();
+            abandoned_ = true;
+            return;
+        }
+    }
 }
 
 void Report::OPEN() {
@@ -355,6 +375,7 @@ void Report::CLOSE() {
     if (!open_) return;
     pageFooter();
     open_ = false;
+    endPrintout();
 }
 
 bool Report::poll() {

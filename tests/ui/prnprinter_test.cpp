@@ -31,7 +31,8 @@ struct PrnPrinterTest : ::testing::Test {
         PrnPrinter printer(prn());
         std::string reason;
         const bool ok = printer.print(text, reason) && printer.print("\r\n", reason);
-        printer.printDone();
+        std::string ignored;
+        printer.printDone(ignored);
         return ok ? "printed" : "printer: " + reason;
     }
 };

@@ -295,5 +295,47 @@ TEST_F(Printing, AbandoningWhileAPageBreaksStopsThere) {
     EXPECT_TRUE(rpt.poll());
 }
 
+// A printer that takes a printout only as a whole (a print spooler) may
+// refuse it at its end: the prompt asks again, and the printout is tried
+// again or given up.
+TEST_F(Printing, APrintoutRefusedAsAWholeIsTriedAgainOrGivenUp) {
+    rt().display.fill(1, 1, 25, 80, 'z', 0x17);
+    const Cells before = rt().display.save();
+    backend.jobError = "PRINTER OFF LINE";
+    backend.onRead = [&](int read) {
+        shots.push_back(backend.screen());
+        if (read == 0) backend.jobError.clear();
+    };
+    queue({key::Enter});
+    {
+        Report rpt(def, page, line);
+        name = "A";
+        rpt.PRINT("ITEM");
+        EXPECT_EQ(backend.printouts, 0);
+        rpt.CLOSE();
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_TRUE(golden::matches(shots[0], kPrompt, &before));
+        EXPECT_EQ(backend.printouts, 1) << "taken on the second try";
+        EXPECT_FALSE(rpt.abandoned());
+    }
+    EXPECT_EQ(backend.printouts, 1) << "one printout, ended once";
+    EXPECT_EQ(rt().display.save(), before);
+
+    backend.jobError = "PRINTER OFF LINE";
+    backend.onRead = nullptr;
+    queue({key::Esc});
+    {
+        Report rpt(def, page, line);
+        name = "B";
+        rpt.PRINT("ITEM");
+        rpt.CLOSE();
+        EXPECT_TRUE(rpt.abandoned());
+        EXPECT_TRUE(rpt.poll());
+    }
+    EXPECT_EQ(backend.cancels, 1);
+    EXPECT_EQ(backend.printouts, 1);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+}
+
 }  // namespace
 }  // namespace dk

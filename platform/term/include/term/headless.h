@@ -51,6 +51,11 @@ public:
     // Bytes sent to the printer; a test may make the printer refuse.
     std::string printed;
     std::string printerError;
+    // A printer that refuses each printout as a whole at its end, with
+    // this reason, until the test clears it; printouts counts those taken,
+    // cancels those given up.
+    std::string jobError;
+    int printouts = 0, cancels = 0;
 
     void present(const Cells& cells, int cursorRow, int cursorCol) override;
     KeyCode nextKey(int timeoutMs, Take take) override;
@@ -58,6 +63,8 @@ public:
     Day today() override { return today_; }
     long clock() override { return clock_; }
     bool print(std::string_view bytes, std::string& error) override;
+    bool printDone(std::string& error) override;
+    void cancel() override { ++cancels; }
 
 private:
     std::deque<KeyCode> queue_;

@@ -19,9 +19,11 @@ public:
     PrnPrinter& operator=(const PrnPrinter&) = delete;
 
     bool print(std::string_view bytes, std::string& error) override;
-    void printDone() override;
+    bool printDone(std::string& error) override;
+    void cancel() override { close(); }
 
 private:
+    void close();
     std::string path_;
     int fd_ = -1;  // open from a printout's first block to its end
 };

@@ -183,8 +183,8 @@ public:
     // when it does not fit in what is left of the body. Opens the report
     // first when it is not open.
     void PRINT(std::string_view detail);
-    // CLOSE: the page footer after the page's fill lines; nothing when the
-    // report is closed.
+    // CLOSE: the page footer after the page's fill lines, and the end of
+    // the printout; nothing when the report is closed.
     void CLOSE();
     // Sends bytes to the printer as they are (the printer set-up).
     void send(std::string_view bytes);
@@ -237,12 +237,16 @@ private:
     void pageFooter();
     std::string filled(const Structure& s);
     bool write(std::string_view bytes);
+    // Tells the printer the printout has ended; a printer that refuses it
+    // as a whole gets the printer prompt, as a refused block does.
+    void endPrintout();
 
     const ReportDef& def_;
     std::int16_t& page_;
     std::int16_t& line_;
     bool open_ = false;
     bool abandoned_ = false;
+    bool ended_ = false;  // the printer was told the printout ended
     int linesOnPage_ = 0;
     std::vector<ReportVariable> vars_;
     ReportVariable& find(std::string_view name);
