@@ -55,6 +55,7 @@ public:
     // this reason, until the test clears it; printouts counts those taken,
     // cancels those given up.
     std::string jobError;
+    std::string titled;  // the name of the last printout
     int printouts = 0, cancels = 0;
 
     void present(const Cells& cells, int cursorRow, int cursorCol) override;
@@ -64,6 +65,7 @@ public:
     long clock() override { return clock_; }
     bool print(std::string_view bytes, std::string& error) override;
     bool printDone(std::string& error) override;
+    void title(std::string_view name) override { titled = name; }
     void cancel() override { ++cancels; }
 
 private:
