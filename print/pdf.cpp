@@ -1,0 +1,291 @@
+// The laid-out pages drawn with cairo into a PDF, in DejaVu Sans Mono
+// loaded from its file through FreeType so that exactly that font is
+// embedded, whatever fontconfig would pick.
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <ft2build.h>
+#include <unistd.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "print/render.h"
+
+namespace dk::print {
+namespace {
+
+template <auto Destroy>
+struct Deleter {
+    template <typename T>
+    void operator()(T* p) const {
+        Destroy(p);
+    }
+};
+using FontFacePtr = std::unique_ptr<cairo_font_face_t, Deleter<cairo_font_face_destroy>>;
+using ScaledFontPtr = std::unique_ptr<cairo_scaled_font_t, Deleter<cairo_scaled_font_destroy>>;
+using SurfacePtr = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_destroy>>;
+using ContextPtr = std::unique_ptr<cairo_t, Deleter<cairo_destroy>>;
+using OptionsPtr = std::unique_ptr<cairo_font_options_t, Deleter<cairo_font_options_destroy>>;
+
+// The FreeType face behind a cairo font face lives as long as cairo keeps
+// the font face (its cache may keep it after we let go), and the library
+// as long as the face.
+struct FreeTypeFont {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeTypeFont() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+const cairo_user_data_key_t kFreeTypeKey{};
+void releaseFreeType(void* p) { delete static_cast<FreeTypeFont*>(p); }
+
+// The printout font, ready to draw: a scaled font for each pitch, the
+// glyph of every code page 437 byte, and where the baseline sits in the
+// 12 pt band of a line.
+struct Font {
+    FontFacePtr face;
+    std::array<ScaledFontPtr, std::size(kPitches)> scaled;
+    std::array<unsigned long, 256> glyph{};
+    double baseline = 0;
+
+    cairo_scaled_font_t* at(Pitch p) const {
+        for (std::size_t i = 0; i < std::size(kPitches); ++i)
+            if (kPitches[i].pitch == p) return scaled[i].get();
+        return scaled[0].get();
+    }
+};
+
+std::optional<Font> loadFont(const std::string& path, std::string& error) {
+    const std::string cannot = "the printout font " + path + " cannot be used: ";
+    auto ft = std::make_unique<FreeTypeFont>();
+    if (FT_Init_FreeType(&ft->library) != 0) {
+        error = cannot + "FreeType does not start";
+        return std::nullopt;
+    }
+    if (FT_New_Face(ft->library, path.c_str(), 0, &ft->face) != 0) {
+        error = cannot + (std::filesystem::exists(path) ? "it is not a font FreeType can read"
+                                                        : "the file is missing (it comes with fonts-dejavu-core)");
+        return std::nullopt;
+    }
+    Font font;
+    for (int b = 1; b < 256; ++b) {
+        if (b == ' ' || !strikes(std::uint8_t(b))) continue;  // never drawn
+        font.glyph[std::size_t(b)] = FT_Get_Char_Index(ft->face, cp437::toUnicode(std::uint8_t(b)));
+        if (font.glyph[std::size_t(b)] == 0) {
+            error = cannot + "it has no glyph for " + cp437::glyphUtf8(std::uint8_t(b));
+            return std::nullopt;
+        }
+    }
+    const FT_Face face = ft->face;
+    font.face.reset(cairo_ft_font_face_create_for_ft_face(face, 0));
+    if (cairo_font_face_set_user_data(font.face.get(), &kFreeTypeKey, ft.get(), releaseFreeType) !=
+        CAIRO_STATUS_SUCCESS) {
+        error = cannot + "out of memory";
+        return std::nullopt;
+    }
+    ft.release();  // the font face owns it now
+
+    OptionsPtr options(cairo_font_options_create());
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_matrix_t identity, unit;
+    cairo_matrix_init_identity(&identity);
+    cairo_matrix_init_identity(&unit);  // the font at 1 pt: extents in ems
+
+    // How far the glyphs of the code page reach above and below the
+    // baseline, and the advance the pitches stretch.
+    ScaledFontPtr em(cairo_scaled_font_create(font.face.get(), &unit, &identity, options.get()));
+    if (cairo_scaled_font_status(em.get()) != CAIRO_STATUS_SUCCESS) {
+        error = cannot + cairo_status_to_string(cairo_scaled_font_status(em.get()));
+        return std::nullopt;
+    }
+    double above = 0, below = 0;
+    for (unsigned long g : font.glyph) {
+        if (g == 0) continue;
+        cairo_glyph_t glyph{g, 0, 0};
+        cairo_text_extents_t e;
+        cairo_scaled_font_glyph_extents(em.get(), &glyph, 1, &e);
+        if (e.width <= 0 || e.height <= 0) continue;
+        above = std::max(above, -e.y_bearing);
+        below = std::max(below, e.y_bearing + e.height);
+    }
+    cairo_glyph_t digit{font.glyph[std::size_t('0')], 0, 0};
+    cairo_text_extents_t d;
+    cairo_scaled_font_glyph_extents(em.get(), &digit, 1, &d);
+    if (d.x_advance <= 0 || above + below <= 0) {
+        error = cannot + "its glyphs have no size";
+        return std::nullopt;
+    }
+    // The size at which the tallest glyphs fit in a band, the ink centred
+    // in it.
+    const double size = std::min(kFontSize, kLineHeight / (above + below));
+    font.baseline = (kLineHeight - (above + below) * size) / 2 + above * size;
+
+    for (std::size_t i = 0; i < std::size(kPitches); ++i) {
+        const double cell = 72.0 / kPitches[i].perInch;
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, cell / (std::round(d.x_advance * 1000) / 1000), size);
+        font.scaled[i].reset(cairo_scaled_font_create(font.face.get(), &m, &identity, options.get()));
+        if (cairo_scaled_font_status(font.scaled[i].get()) != CAIRO_STATUS_SUCCESS) {
+            error = cannot + cairo_status_to_string(cairo_scaled_font_status(font.scaled[i].get()));
+            return std::nullopt;
+        }
+    }
+    return font;
+}
+
+// One call of cairo for a run of cells of one pitch: each glyph at its
+// cell, each with its Unicode text so that the PDF reads back as text.
+class Run {
+public:
+    void add(const Font& font, const Cell& c, double baseline) {
+        const std::size_t before = utf8_.size();
+        utf8_ += cp437::glyphUtf8(c.byte);
+        glyphs_.push_back({font.glyph[c.byte], cellX(c), baseline});
+        clusters_.push_back({int(utf8_.size() - before), 1});
+    }
+    void draw(cairo_t* cr) {
+        if (glyphs_.empty()) return;
+        cairo_show_text_glyphs(cr, utf8_.data(), int(utf8_.size()), glyphs_.data(), int(glyphs_.size()),
+                               clusters_.data(), int(clusters_.size()), cairo_text_cluster_flags_t(0));
+        utf8_.clear();
+        glyphs_.clear();
+        clusters_.clear();
+    }
+
+private:
+    std::string utf8_;
+    std::vector<cairo_glyph_t> glyphs_;
+    std::vector<cairo_text_cluster_t> clusters_;
+};
+
+void drawPage(cairo_t* cr, const Font& font, const Page& page, Run& run) {
+    for (std::size_t n = 0; n < page.lines.size(); ++n) {
+        const double baseline = double(n) * kLineHeight + font.baseline;
+        const std::vector<Cell>& cells = page.lines[n].cells;
+        for (std::size_t i = 0; i < cells.size();) {
+            const Pitch pitch = cells[i].pitch;
+            for (; i < cells.size() && cells[i].pitch == pitch; ++i) run.add(font, cells[i], baseline);
+            cairo_set_scaled_font(cr, font.at(pitch));
+            run.draw(cr);
+        }
+    }
+}
+
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    } catch (const std::bad_alloc&) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
+}
+
+std::string systemError(int e) { return std::generic_category().message(e); }
+
+// Writes all of bytes to fd; false with errno set when it cannot.
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool renderPdf(const Pages& pages, std::string_view title, std::string& pdf, std::string& error,
+               const PdfOptions& options) {
+    std::optional<Font> font = loadFont(options.fontPath, error);
+    if (!font) return false;
+    std::string out;
+    SurfacePtr surface(cairo_pdf_surface_create_for_stream(appendTo, &out, kPageWidth, kPageHeight));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, std::string(title).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "DOMUSTAK");
+    {
+        ContextPtr cr(cairo_create(surface.get()));
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        Run run;
+        for (const Page& page : pages) {
+            drawPage(cr.get(), *font, page, run);
+            cairo_show_page(cr.get());
+        }
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+            error = std::string("the PDF cannot be made: ") + cairo_status_to_string(cairo_status(cr.get()));
+            return false;
+        }
+    }
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        error = std::string("the PDF cannot be made: ") + cairo_status_to_string(cairo_surface_status(surface.get()));
+        return false;
+    }
+    pdf = std::move(out);
+    return true;
+}
+
+bool writePdf(const Pages& pages, std::string_view title, const std::string& path, std::string& error,
+              const PdfOptions& options) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    if (!target.has_filename()) {
+        error = "cannot write " + path + ": not a file name";
+        return false;
+    }
+    std::string pdf;
+    if (!renderPdf(pages, title, pdf, error, options)) return false;
+
+    // A new name beside the target, so that the rename stays in one file
+    // system and replaces the target in one step.
+    static std::atomic<unsigned> serial{0};
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::path part;
+    int fd = -1;
+    while (fd < 0) {
+        part = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                         std::to_string(++serial) + ".part");
+        fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            error = "cannot write " + path + ": " + systemError(errno);
+            return false;
+        }
+    }
+    const bool written = writeAll(fd, pdf) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    const int closeErrno = errno;
+    if (!written || !closed) {
+        ::unlink(part.c_str());
+        error = "cannot write " + path + ": " + systemError(!written ? writeErrno : closeErrno);
+        return false;
+    }
+    if (::rename(part.c_str(), target.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(part.c_str());
+        error = "cannot write " + path + ": " + systemError(e);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace dk::print

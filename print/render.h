@@ -1,0 +1,118 @@
+// Printouts on paper as the dot-matrix printer lays them: the printer's
+// byte stream (ESC "P" 10 characters per inch, ESC "g" 15, carriage
+// return, line feed, code page 437 text, no form feeds) read into pages of
+// 66 lines, then drawn into a PDF or written out as plain text.
+//
+//     const print::Pages pages = print::layout(stream);
+//     std::string error;
+//     if (!print::writePdf(pages, "all", "list.pdf", error)) ...
+//     const std::string text = print::toText(pages);
+//
+// Paper: US Letter, 612 x 792 pt, 66 lines of 12 pt (6 lines per inch);
+// line n is the band from (n - 1) x 12 pt to n x 12 pt below the top edge,
+// and every 66 line feeds start a new page. The print head starts at the
+// top of the first page, in column 1, at 10 characters per inch.
+//
+// Across the line the head moves in steps of 1/60 inch: 6 for a character
+// at 10 per inch, 4 at 15, so column c of a line at one pitch starts at
+// 18 + (c - 1) x 7.2 pt or 18 + (c - 1) x 4.8 pt, with no drift however
+// long the line. A pitch code takes effect at the head's position: the
+// characters after it go on from where the last one ended. A carriage
+// return takes the head back to column 1; a line feed moves the paper one
+// line and leaves the column alone (the program always sends both). A
+// character struck where another already stands prints over it. Other
+// control bytes (00-1F, 7F) print nothing; an escape sequence other than
+// the two pitch codes is its escape byte and one more, and prints nothing
+// (an escape followed by a control byte is dropped and the control byte
+// does what it does).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dk::print {
+
+// The paper and the font, in points.
+inline constexpr int kLinesPerPage = 66;
+inline constexpr double kPageWidth = 612;
+inline constexpr double kPageHeight = 792;
+inline constexpr double kLineHeight = 12;
+inline constexpr double kLeftMargin = 18;
+// The nominal size of the printout font; it is made smaller should the
+// font's glyphs not fit in a line band at this size.
+inline constexpr double kFontSize = 10;
+// The head moves in steps of 1/60 inch.
+inline constexpr int kStepsPerInch = 60;
+
+enum class Pitch : std::uint8_t { Pica, Condensed };
+
+struct PitchSpec {
+    Pitch pitch;
+    char code;    // the byte after ESC that selects it
+    int perInch;  // characters per inch
+};
+inline constexpr PitchSpec kPitches[] = {
+    {.pitch = Pitch::Pica, .code = 'P', .perInch = 10},
+    {.pitch = Pitch::Condensed, .code = 'g', .perInch = 15},
+};
+const PitchSpec& spec(Pitch p);
+
+// Whether the printer strikes a byte: all but the control bytes 00-1F and 7F.
+inline bool strikes(std::uint8_t b) { return b >= 0x20 && b != 0x7f; }
+
+// One character struck on the paper. Blanks are not kept: they only move
+// the head.
+struct Cell {
+    int column = 1;    // characters since the line's last carriage return, from 1
+    int position = 0;  // head steps (1/60 inch) from the left margin
+    Pitch pitch = Pitch::Pica;
+    std::uint8_t byte = 0;  // code page 437
+};
+// Where the cell's character starts, in points from the left edge.
+double cellX(const Cell& c);
+
+// One printed line: its characters in the order struck.
+struct Line {
+    std::vector<Cell> cells;
+};
+
+// One sheet: lines[i] is line i + 1; the list stops at the last line that
+// has a character, so a blank page has none.
+struct Page {
+    std::vector<Line> lines;
+};
+
+using Pages = std::vector<Page>;
+
+// Lays a printer stream on pages: L line feeds make ceil(L / 66) pages,
+// and characters after the last line feed print on the line they are on
+// (which may start one more page).
+Pages layout(std::string_view stream);
+
+// The pages as UTF-8 text: each printed line with its trailing blanks
+// dropped and a line feed after it, a page's trailing empty lines dropped,
+// each page after the first starting with a form feed. Where characters
+// were struck over each other, the last one shows.
+std::string toText(const Pages& pages);
+
+struct PdfOptions {
+    // A monospace TrueType font with every code page 437 glyph.
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+};
+
+// The pages as a PDF (one blank page when there are none) with the title
+// in its metadata and the font embedded. False, with the reason in error,
+// when the font cannot be used or cairo fails.
+bool renderPdf(const Pages& pages, std::string_view title, std::string& pdf, std::string& error,
+               const PdfOptions& options = {});
+
+// renderPdf into the file at path, replacing it. The PDF is written to a
+// new file in the same folder and renamed over path once complete, so a
+// failure leaves path as it was and no partial file behind. False, with
+// the reason in error, when it cannot be made or written.
+bool writePdf(const Pages& pages, std::string_view title, const std::string& path, std::string& error,
+              const PdfOptions& options = {});
+
+}  // namespace dk::print
