@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "print/render.h"
 
 namespace dk::print {

@@ -22,7 +22,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "print/render.h"
 
 namespace dk::print {
