@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "print/render.h"
 #include "tests/print/streams.h"
 
