@@ -1,7 +1,10 @@
 #include "data/files.h"
 
+#include <array>
 #include <cstddef>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace dk {
 
@@ -11,46 +14,101 @@ static_assert(std::is_standard_layout_v<LocationRecord>);
 static_assert(std::is_standard_layout_v<OwnerRecord>);
 static_assert(std::is_standard_layout_v<HomeTempRecord>);
 
+namespace {
+
 #define DK_FIELD(R, F) describeField<decltype(R::F)>(#F, offsetof(R, F))
 
-// Field numbers of the item record, for its keys.
-enum { ITEMNAME, ITEMMODEL, ITEMCOLOR, ITEMSERIALNO, ITEMCATEGORY, PURCHASEDATE, ITEMCOST, OWNERNAME, ITEMLOCATION, RIN };
-
-const FileDef kItemFile{
-    "ITEMFILE",
-    "ITEMFILE.DAT",
-    "HIF",
-    "itemfile",
-    sizeof(ItemRecord),
-    {DK_FIELD(ItemRecord, ITEMNAME), DK_FIELD(ItemRecord, ITEMMODEL), DK_FIELD(ItemRecord, ITEMCOLOR),
-     DK_FIELD(ItemRecord, ITEMSERIALNO), DK_FIELD(ItemRecord, ITEMCATEGORY), DK_FIELD(ItemRecord, PURCHASEDATE),
-     DK_FIELD(ItemRecord, ITEMCOST), DK_FIELD(ItemRecord, OWNERNAME), DK_FIELD(ItemRecord, ITEMLOCATION),
-     DK_FIELD(ItemRecord, RIN)},
-    {
-        {"AUTONUMBER", {RIN}, true},
-        {"NAMEORDER", {ITEMNAME, ITEMLOCATION}},
-        {"OWNERORDER", {OWNERNAME, ITEMNAME, ITEMLOCATION}},
-        {"LOCATIONORDR", {ITEMLOCATION, ITEMNAME}},
-        {"CATEGORYORDR", {ITEMCATEGORY, ITEMNAME, ITEMLOCATION}},
-        {"DATEORDER", {PURCHASEDATE, ITEMNAME}},
-    },
-    120,
+// The fields of each record, in file order.
+constexpr std::array kItemFields{
+    DK_FIELD(ItemRecord, ITEMNAME),     DK_FIELD(ItemRecord, ITEMMODEL),    DK_FIELD(ItemRecord, ITEMCOLOR),
+    DK_FIELD(ItemRecord, ITEMSERIALNO), DK_FIELD(ItemRecord, ITEMCATEGORY), DK_FIELD(ItemRecord, PURCHASEDATE),
+    DK_FIELD(ItemRecord, ITEMCOST),     DK_FIELD(ItemRecord, OWNERNAME),    DK_FIELD(ItemRecord, ITEMLOCATION),
+    DK_FIELD(ItemRecord, RIN),
 };
-
-const FileDef kItemCats{"ITEMCATS", "ITEMCATS.DAT", "HIC", "itemcats", sizeof(CategoryRecord),
-                        {DK_FIELD(CategoryRecord, CATEGORY)}, {{"CATEGORIZE", {0}}}};
-
-const FileDef kLocation{"LOCATION", "LOCATION.DAT", "HLF", "location", sizeof(LocationRecord),
-                        {DK_FIELD(LocationRecord, LOCATION)}, {{"LOCATOR", {0}}}};
-
-const FileDef kOwners{"OWNERS", "OWNERS.DAT", "HOF", "owners", sizeof(OwnerRecord),
-                      {DK_FIELD(OwnerRecord, OWNERNAME)}, {{"OWNERIDENT", {0}}}};
-
-const FileDef kHomeTemp{"HOMETEMP", "HOMETEMP.DAT", "HTF", "hometemp", sizeof(HomeTempRecord),
-                        {DK_FIELD(HomeTempRecord, STARTDATE), DK_FIELD(HomeTempRecord, ENDDATE)},
-                        {{"TEMPORARYKEY", {0, 1}}}};
+constexpr std::array kCategoryFields{DK_FIELD(CategoryRecord, CATEGORY)};
+constexpr std::array kLocationFields{DK_FIELD(LocationRecord, LOCATION)};
+constexpr std::array kOwnerFields{DK_FIELD(OwnerRecord, OWNERNAME)};
+constexpr std::array kHomeTempFields{DK_FIELD(HomeTempRecord, STARTDATE), DK_FIELD(HomeTempRecord, ENDDATE)};
 
 #undef DK_FIELD
+
+// A key names its components; their field numbers are found in the
+// record's list as the program compiles, so that a name the list lacks
+// does not compile.
+template <std::size_t N>
+consteval int fieldNumber(const std::array<FieldDef, N>& fields, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name == fields[i].name) return int(i);
+    throw "not a field of the record";
+}
+consteval int item(std::string_view name) { return fieldNumber(kItemFields, name); }
+
+template <std::size_t N>
+std::vector<FieldDef> fieldList(const std::array<FieldDef, N>& fields) {
+    return {fields.begin(), fields.end()};
+}
+
+}  // namespace
+
+const FileDef kItemFile{
+    .label = "ITEMFILE",
+    .diskName = "ITEMFILE.DAT",
+    .prefix = "HIF",
+    .table = "itemfile",
+    .recordSize = sizeof(ItemRecord),
+    .fields = fieldList(kItemFields),
+    .keys =
+        {
+            {.name = "AUTONUMBER", .components = {item("RIN")}, .unique = true},
+            {.name = "NAMEORDER", .components = {item("ITEMNAME"), item("ITEMLOCATION")}},
+            {.name = "OWNERORDER", .components = {item("OWNERNAME"), item("ITEMNAME"), item("ITEMLOCATION")}},
+            {.name = "LOCATIONORDR", .components = {item("ITEMLOCATION"), item("ITEMNAME")}},
+            {.name = "CATEGORYORDR", .components = {item("ITEMCATEGORY"), item("ITEMNAME"), item("ITEMLOCATION")}},
+            {.name = "DATEORDER", .components = {item("PURCHASEDATE"), item("ITEMNAME")}},
+        },
+    .memoWidth = 120,
+};
+
+const FileDef kItemCats{
+    .label = "ITEMCATS",
+    .diskName = "ITEMCATS.DAT",
+    .prefix = "HIC",
+    .table = "itemcats",
+    .recordSize = sizeof(CategoryRecord),
+    .fields = fieldList(kCategoryFields),
+    .keys = {{.name = "CATEGORIZE", .components = {fieldNumber(kCategoryFields, "CATEGORY")}}},
+};
+
+const FileDef kLocation{
+    .label = "LOCATION",
+    .diskName = "LOCATION.DAT",
+    .prefix = "HLF",
+    .table = "location",
+    .recordSize = sizeof(LocationRecord),
+    .fields = fieldList(kLocationFields),
+    .keys = {{.name = "LOCATOR", .components = {fieldNumber(kLocationFields, "LOCATION")}}},
+};
+
+const FileDef kOwners{
+    .label = "OWNERS",
+    .diskName = "OWNERS.DAT",
+    .prefix = "HOF",
+    .table = "owners",
+    .recordSize = sizeof(OwnerRecord),
+    .fields = fieldList(kOwnerFields),
+    .keys = {{.name = "OWNERIDENT", .components = {fieldNumber(kOwnerFields, "OWNERNAME")}}},
+};
+
+const FileDef kHomeTemp{
+    .label = "HOMETEMP",
+    .diskName = "HOMETEMP.DAT",
+    .prefix = "HTF",
+    .table = "hometemp",
+    .recordSize = sizeof(HomeTempRecord),
+    .fields = fieldList(kHomeTempFields),
+    .keys = {{.name = "TEMPORARYKEY",
+              .components = {fieldNumber(kHomeTempFields, "STARTDATE"), fieldNumber(kHomeTempFields, "ENDDATE")}}},
+};
 
 const Key ItemBuffer::AUTONUMBER{kItemFile, 0};
 const Key ItemBuffer::NAMEORDER{kItemFile, 1};

@@ -119,8 +119,8 @@ ScreenDef topicPage() { return dimmedScreen(0x20).paint(2, 3, 7, 76, 0x3B, Paint
 
 std::vector<HelpPage> makePages() {
     std::vector<HelpPage> pages;
-    pages.push_back({"LOOKUPHELP", Kind::Page,
-        ScreenDef(23, 41, 2, 39, 0x20)
+    pages.push_back({.name = "LOOKUPHELP", .kind = Kind::Page,
+        .screen = ScreenDef(23, 41, 2, 39, 0x20)
             .picture(1, 1,
                      {"╔══════════════════════════════════════╗",
                       "║     To ADD a new entry, press the    ║",
@@ -169,9 +169,9 @@ std::vector<HelpPage> makePages() {
                       "ffffffffffffffffffffffffffffffffffffffffs",
                       "..sssssssssssssssssssssssssssssssssssssss"},
                      kInks),
-        {22, 42, " press ESCape to clear help screen ", 0x0E}});
-    pages.push_back({"NEWTABLEHELP", Kind::Page,
-        ScreenDef(25, 80, 1, 1, 0x20).noRestore()
+        .prompt = {.row = 22, .col = 42, .text = " press ESCape to clear help screen ", .attr = 0x0E}});
+    pages.push_back({.name = "NEWTABLEHELP", .kind = Kind::Page,
+        .screen = ScreenDef(25, 80, 1, 1, 0x20).noRestore()
             .picture(1, 1,
                      joined({kListHelpTop,
                        {"║  ○ ADD a new record:      Press the INSert key.                              ║",
@@ -187,9 +187,9 @@ std::vector<HelpPage> makePages() {
                         "╚══════════════════════════════════════════════════════════════════════════════╝"}}),
                      kFullPage,
                  kInks),
-        {24, 24, " Press ESCape to clear Help screen ", 0x0E}});
-    pages.push_back({"TABLEHELP", Kind::Page,
-        ScreenDef(25, 80, 1, 1, 0x20).noRestore()
+        .prompt = {.row = 24, .col = 24, .text = " Press ESCape to clear Help screen ", .attr = 0x0E}});
+    pages.push_back({.name = "TABLEHELP", .kind = Kind::Page,
+        .screen = ScreenDef(25, 80, 1, 1, 0x20).noRestore()
             .picture(1, 1,
                      joined({kListHelpTop,
                        {"║                                                                              ║"},
@@ -205,9 +205,9 @@ std::vector<HelpPage> makePages() {
                         "╚══════════════════════════════════════════════════════════════════════════════╝"}}),
                      kFullPage,
                  kInks),
-        {24, 24, " Press ESCape to clear Help screen ", 0x0E}});
-    pages.push_back({"LISTINGHELP", Kind::Page,
-        ScreenDef(24, 79, 1, 1, 0x20)
+        .prompt = {.row = 24, .col = 24, .text = " Press ESCape to clear Help screen ", .attr = 0x0E}});
+    pages.push_back({.name = "LISTINGHELP", .kind = Kind::Page,
+        .screen = ScreenDef(24, 79, 1, 1, 0x20)
             .picture(1, 1,
                      {"",
                       "╓──────────────────────────────────────────────────────╖",
@@ -258,9 +258,9 @@ std::vector<HelpPage> makePages() {
                       "........................................................ffffffffffffffffffffffs",
                       "..........................................................sssssssssssssssssssss"},
                      kInks),
-        {21, 10, " Press ESCape to clear help screen ", 0x4E}});
-    pages.push_back({"FORMHELP", Kind::Menu,
-        ScreenDef(8, 77, 2, 3, 0x20)
+        .prompt = {.row = 21, .col = 10, .text = " Press ESCape to clear help screen ", .attr = 0x4E}});
+    pages.push_back({.name = "FORMHELP", .kind = Kind::Menu,
+        .screen = ScreenDef(8, 77, 2, 3, 0x20)
             .picture(1, 1,
                      {"╔══════════════════════════════════════════════════════════════════════════╗",
                       "║  View help on...                                             ESC = EXIT  ║",
@@ -279,13 +279,12 @@ std::vector<HelpPage> makePages() {
                       "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs",
                       "..sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss"},
                      kInks),
-        {},
-        {{5, " ADDING Records ", "ADDHELP"},
-         {22, " EDITING Records ", "EDITHELP"},
-         {40, " DELETING Records ", "DELETEHELP"},
-         {59, " PRINTING Records ", "PRINTHELP"}}});
-    pages.push_back({"ADDHELP", Kind::Page,
-        topicPage()
+        .topics = {{.col = 5, .text = " ADDING Records ", .page = "ADDHELP"},
+                   {.col = 22, .text = " EDITING Records ", .page = "EDITHELP"},
+                   {.col = 40, .text = " DELETING Records ", .page = "DELETEHELP"},
+                   {.col = 59, .text = " PRINTING Records ", .page = "PRINTHELP"}}});
+    pages.push_back({.name = "ADDHELP", .kind = Kind::Page,
+        .screen = topicPage()
             .picture(4, 4,
                      {"╔════════════════╗",
                       "║                ║"},
@@ -328,9 +327,9 @@ std::vector<HelpPage> makePages() {
                       "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
                       "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
                      kInks),
-        {21, 63, " ESC = EXIT ", 0x0E}});
-    pages.push_back({"EDITHELP", Kind::Page,
-        topicPage()
+        .prompt = {.row = 21, .col = 63, .text = " ESC = EXIT ", .attr = 0x0E}});
+    pages.push_back({.name = "EDITHELP", .kind = Kind::Page,
+        .screen = topicPage()
             .picture(4, 21,
                      {"╔═════════════════╗",
                       "║                 ║"},
@@ -359,9 +358,9 @@ std::vector<HelpPage> makePages() {
                       "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
                       "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
                      kInks),
-        {14, 65, " ESC = EXIT ", 0x0E}});
-    pages.push_back({"DELETEHELP", Kind::Page,
-        topicPage()
+        .prompt = {.row = 14, .col = 65, .text = " ESC = EXIT ", .attr = 0x0E}});
+    pages.push_back({.name = "DELETEHELP", .kind = Kind::Page,
+        .screen = topicPage()
             .picture(4, 39,
                      {"╔══════════════════╗",
                       "║                  ║"},
@@ -388,9 +387,9 @@ std::vector<HelpPage> makePages() {
                       "fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf",
                       "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
                      kInks),
-        {13, 48, " ESC = EXIT ", 0x0E}});
-    pages.push_back({"PRINTHELP", Kind::Page,
-        topicPage()
+        .prompt = {.row = 13, .col = 48, .text = " ESC = EXIT ", .attr = 0x0E}});
+    pages.push_back({.name = "PRINTHELP", .kind = Kind::Page,
+        .screen = topicPage()
             .picture(4, 58,
                      {"╔══════════════════╗",
                       "║                  ║"},
@@ -411,9 +410,9 @@ std::vector<HelpPage> makePages() {
                       "fttttttttttttttttttttttttttf",
                       "ffffffffffffffffffffffffffff"},
                      kInks),
-        {10, 64, " ESC = EXIT ", 0x0E}});
-    pages.push_back({"NORECORD", Kind::Notice,
-        ScreenDef(9, 32, 9, 22, 0x1E)
+        .prompt = {.row = 10, .col = 64, .text = " ESC = EXIT ", .attr = 0x0E}});
+    pages.push_back({.name = "NORECORD", .kind = Kind::Notice,
+        .screen = ScreenDef(9, 32, 9, 22, 0x1E)
             .picture(1, 1,
                      {"╔═════════════════════════════╗",
                       "║  ┌───────────────────────┐  ║",
@@ -434,7 +433,7 @@ std::vector<HelpPage> makePages() {
                       "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbs",
                       "..ssssssssssssssssssssssssssssss"},
                      kInks),
-        {15, 29, " Press ESCape key ", 0x1E}});
+        .prompt = {.row = 15, .col = 29, .text = " Press ESCape key ", .attr = 0x1E}});
     return pages;
 }
 

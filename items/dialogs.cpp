@@ -39,17 +39,36 @@ struct Choice {
 };
 
 const Choice& category() {
-    static const Choice c{"CATEGORY", 38, HIF.ITEMCATEGORY, HIC.CATEGORY, ITEMCATS, HIC.CATEGORIZE, "@S25", 45,
-                          "CATEGORYVIEW"};
+    static const Choice c{.word = "CATEGORY", .wordCol = 38,
+                          .item = HIF.ITEMCATEGORY,
+                          .lookup = HIC.CATEGORY,
+                          .file = ITEMCATS,
+                          .key = HIC.CATEGORIZE,
+                          .picture = "@S25",
+                          .shownCol = 45,
+                          .pickList = "CATEGORYVIEW"};
     return c;
 }
 const Choice& owner() {
-    static const Choice c{"OWNER", 39, HIF.OWNERNAME, HOF.OWNERNAME, OWNERS, HOF.OWNERIDENT, "@S25", 45, "OWNERVIEW"};
+    static const Choice c{.word = "OWNER", .wordCol = 39,
+                          .item = HIF.OWNERNAME,
+                          .lookup = HOF.OWNERNAME,
+                          .file = OWNERS,
+                          .key = HOF.OWNERIDENT,
+                          .picture = "@S25",
+                          .shownCol = 45,
+                          .pickList = "OWNERVIEW"};
     return c;
 }
 const Choice& location() {
-    static const Choice c{"LOCATION", 38, HIF.ITEMLOCATION, HLF.LOCATION, LOCATION, HLF.LOCATOR, "@S20", 47,
-                          "LOCATIONVIEW"};
+    static const Choice c{.word = "LOCATION", .wordCol = 38,
+                          .item = HIF.ITEMLOCATION,
+                          .lookup = HLF.LOCATION,
+                          .file = LOCATION,
+                          .key = HLF.LOCATOR,
+                          .picture = "@S20",
+                          .shownCol = 47,
+                          .pickList = "LOCATIONVIEW"};
     return c;
 }
 
@@ -66,14 +85,14 @@ struct Dialog {
 
 const std::array<Dialog, 8>& dialogs() {
     static const std::array<Dialog, 8> all{{
-        {"ASKDATES", {}, 0, 0},
-        {"ASKCATEGORY", {&category()}, 3, 3},
-        {"ASKLOCATION", {&location()}, 3, 3},
-        {"ASKOWNER", {&owner()}, 3, 3},
-        {"ASKCATOWNER", {&category(), &owner()}, 3, 8},
-        {"ASKCATLOC", {&category(), &location()}, 3, 8},
-        {"ASKOWNERLOC", {&owner(), &location()}, 3, 8},
-        {"ASKCOMBINED", {&category(), &owner(), &location()}, 2, 12},
+        {.procedure = "ASKDATES"},
+        {.procedure = "ASKCATEGORY", .choices = {&category()}, .top = 3, .openRow = 3},
+        {.procedure = "ASKLOCATION", .choices = {&location()}, .top = 3, .openRow = 3},
+        {.procedure = "ASKOWNER", .choices = {&owner()}, .top = 3, .openRow = 3},
+        {.procedure = "ASKCATOWNER", .choices = {&category(), &owner()}, .top = 3, .openRow = 8},
+        {.procedure = "ASKCATLOC", .choices = {&category(), &location()}, .top = 3, .openRow = 8},
+        {.procedure = "ASKOWNERLOC", .choices = {&owner(), &location()}, .top = 3, .openRow = 8},
+        {.procedure = "ASKCOMBINED", .choices = {&category(), &owner(), &location()}, .top = 2, .openRow = 12},
     }};
     return all;
 }

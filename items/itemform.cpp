@@ -32,9 +32,9 @@ struct Lookup {
 
 const std::array<Lookup, 3>& lookups() {
     static const std::array<Lookup, 3> all{{
-        {6, HIF.ITEMCATEGORY, HIC.CATEGORY, ITEMCATS, HIC.CATEGORIZE},
-        {7, HIF.OWNERNAME, HOF.OWNERNAME, OWNERS, HOF.OWNERIDENT},
-        {8, HIF.ITEMLOCATION, HLF.LOCATION, LOCATION, HLF.LOCATOR},
+        {.field = 6, .item = HIF.ITEMCATEGORY, .name = HIC.CATEGORY, .file = ITEMCATS, .key = HIC.CATEGORIZE},
+        {.field = 7, .item = HIF.OWNERNAME, .name = HOF.OWNERNAME, .file = OWNERS, .key = HOF.OWNERIDENT},
+        {.field = 8, .item = HIF.ITEMLOCATION, .name = HLF.LOCATION, .file = LOCATION, .key = HLF.LOCATOR},
     }};
     return all;
 }
@@ -50,8 +50,16 @@ struct ItemForm {
 
 const std::array<ItemForm, 2>& forms() {
     static const std::array<ItemForm, 2> all{{
-        {"ITEMFORM", 0, true, "INVENTORY REPORT FORM", 31, {"CATEGORIES", "OWNERS", "LOCATIONS"}},
-        {"ITEMVIEW", 1, false, "DOMUSTAK INVENTORY REPORT FORM", 26, {"CATEGORYVIEW", "OWNERVIEW", "LOCATIONVIEW"}},
+        {.procedure = "ITEMFORM",
+         .shift = 0,
+         .tabs = true,
+         .title = "INVENTORY REPORT FORM", .titleCol = 31,
+         .lists = {"CATEGORIES", "OWNERS", "LOCATIONS"}},
+        {.procedure = "ITEMVIEW",
+         .shift = 1,
+         .tabs = false,
+         .title = "DOMUSTAK INVENTORY REPORT FORM", .titleCol = 26,
+         .lists = {"CATEGORYVIEW", "OWNERVIEW", "LOCATIONVIEW"}},
     }};
     return all;
 }
@@ -62,9 +70,9 @@ struct Write {
     std::string_view operation;
 };
 const std::array<Write, 3> kWrites{{
-    {&KeyedFile::ADD, "Adding to ITEMFILE"},
-    {&KeyedFile::PUT, "Changing ITEMFILE"},
-    {&KeyedFile::DELETE, "Deleting from ITEMFILE"},
+    {.write = &KeyedFile::ADD, .operation = "Adding to ITEMFILE"},
+    {.write = &KeyedFile::PUT, .operation = "Changing ITEMFILE"},
+    {.write = &KeyedFile::DELETE, .operation = "Deleting from ITEMFILE"},
 }};
 
 constexpr int kName = 2, kSave = 12, kConfirm = 13;

@@ -33,40 +33,40 @@ const Legend kInks = {{'f', 0x0E}, {'b', 0x4F}, {'l', 0x70}, {'s', 0x08, Paint::
 
 // Columns 2-33 (CATEGORYVIEW, OWNERVIEW).
 const Frame kWide{
-    32,
-    {"╒═══════════════════ESC = EXIT╕",
-     "│                             │▒",
-     "╞═════════════════════════════╡▒",
-     "│                             │▒"},
-    {"fffffffffffffffffffffffffffffff.",
-     "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs",
-     "fffffffffffffffffffffffffffffffs",
-     "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs"},
-    {"│                             │▒"},
-    {"flllllllllllllllllllllllllllllfs"},
-    {"╘═════════════════════════════╛▒",
-     "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
-    {"fffffffffffffffffffffffffffffffs",
-     "..ssssssssssssssssssssssssssssss"},
+    .width = 32,
+    .head = {"╒═══════════════════ESC = EXIT╕",
+             "│                             │▒",
+             "╞═════════════════════════════╡▒",
+             "│                             │▒"},
+    .headInks = {"fffffffffffffffffffffffffffffff.",
+                 "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs",
+                 "fffffffffffffffffffffffffffffffs",
+                 "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs"},
+    .row = {"│                             │▒"},
+    .rowInks = {"flllllllllllllllllllllllllllllfs"},
+    .foot = {"╘═════════════════════════════╛▒",
+             "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
+    .footInks = {"fffffffffffffffffffffffffffffffs",
+                 "..ssssssssssssssssssssssssssssss"},
 };
 
 // Columns 5-32 (LOCATIONVIEW).
 const Frame kNarrow{
-    28,
-    {"╒═══════════════ESC = EXIT╕",
-     "│                         │▒",
-     "╞═════════════════════════╡▒",
-     "│                         │▒"},
-    {"fffffffffffffffffffffffffff.",
-     "fbbbbbbbbbbbbbbbbbbbbbbbbbfs",
-     "fffffffffffffffffffffffffffs",
-     "fbbbbbbbbbbbbbbbbbbbbbbbbbfs"},
-    {"│                         │▒"},
-    {"flllllllllllllllllllllllllfs"},
-    {"╘═════════════════════════╛▒",
-     "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
-    {"fffffffffffffffffffffffffffs",
-     "..ssssssssssssssssssssssssss"},
+    .width = 28,
+    .head = {"╒═══════════════ESC = EXIT╕",
+             "│                         │▒",
+             "╞═════════════════════════╡▒",
+             "│                         │▒"},
+    .headInks = {"fffffffffffffffffffffffffff.",
+                 "fbbbbbbbbbbbbbbbbbbbbbbbbbfs",
+                 "fffffffffffffffffffffffffffs",
+                 "fbbbbbbbbbbbbbbbbbbbbbbbbbfs"},
+    .row = {"│                         │▒"},
+    .rowInks = {"flllllllllllllllllllllllllfs"},
+    .foot = {"╘═════════════════════════╛▒",
+             "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
+    .footInks = {"fffffffffffffffffffffffffffs",
+                 "..ssssssssssssssssssssssssss"},
 };
 
 struct PickList {
@@ -86,11 +86,27 @@ struct PickList {
 
 const std::array<PickList, 3>& pickLists() {
     static const std::array<PickList, 3> all{{
-        {"CATEGORYVIEW", ITEMCATS, HIC.CATEGORIZE, HIC.CATEGORY, 2, kWide, "ITEM CATEGORY TABLE", 8, "Category", 5, 5,
-         4, 27},
-        {"LOCATIONVIEW", LOCATION, HLF.LOCATOR, HLF.LOCATION, 5, kNarrow, "ITEM LOCATION TABLE", 9, "Location", 9, 9,
-         8, 22},
-        {"OWNERVIEW", OWNERS, HOF.OWNERIDENT, HOF.OWNERNAME, 2, kWide, "ITEM OWNER TABLE", 10, "Owner", 5, 5, 4, 27},
+        {.procedure = "CATEGORYVIEW",
+         .file = ITEMCATS, .key = HIC.CATEGORIZE, .name = HIC.CATEGORY,
+         .left = 2, .frame = kWide,
+         .title = "ITEM CATEGORY TABLE", .titleCol = 8,
+         .heading = "Category", .headingCol = 5,
+         .rowCol = 5,
+         .barCol = 4, .barWidth = 27},
+        {.procedure = "LOCATIONVIEW",
+         .file = LOCATION, .key = HLF.LOCATOR, .name = HLF.LOCATION,
+         .left = 5, .frame = kNarrow,
+         .title = "ITEM LOCATION TABLE", .titleCol = 9,
+         .heading = "Location", .headingCol = 9,
+         .rowCol = 9,
+         .barCol = 8, .barWidth = 22},
+        {.procedure = "OWNERVIEW",
+         .file = OWNERS, .key = HOF.OWNERIDENT, .name = HOF.OWNERNAME,
+         .left = 2, .frame = kWide,
+         .title = "ITEM OWNER TABLE", .titleCol = 10,
+         .heading = "Owner", .headingCol = 5,
+         .rowCol = 5,
+         .barCol = 4, .barWidth = 27},
     }};
     return all;
 }
@@ -123,7 +139,8 @@ constexpr std::int16_t kEmpty = 5;
 
 class PickBrowse : public PageBrowse {
 public:
-    explicit PickBrowse(const PickList& p) : PageBrowse({p.file, p.key, 12, {"NAME"}, {}, {}}), p_(p) {}
+    explicit PickBrowse(const PickList& p)
+        : PageBrowse({.file = p.file, .key = p.key, .pageSize = 12, .columns = {"NAME"}}), p_(p) {}
 
     void run() { PageBrowse::run(pickScreen(p_, rowIndexVar())); }
 

@@ -104,13 +104,14 @@ enum Value { kName, kModel, kLocation, kCost };
 class ViewAll : public PageBrowse {
 public:
     ViewAll()
-        : PageBrowse({ITEMFILE,
-                      HIF.NAMEORDER,
-                      10,
-                      {"NAME", "MODEL", "LOCATION"},
-                      "ITEMFORM",
-                      {{key::F5, "RPTALLMENU"}, {key::F1, "NEWTABLEHELP"}},
-                      Start::InField1}) {}
+        : PageBrowse({.file = ITEMFILE,
+                      .key = HIF.NAMEORDER,
+                      .pageSize = 10,
+                      .columns = {"NAME", "MODEL", "LOCATION"},
+                      .form = "ITEMFORM",
+                      .sideCalls = {{.key = key::F5, .procedure = "RPTALLMENU"},
+                                    {.key = key::F1, .procedure = "NEWTABLEHELP"}},
+                      .start = Start::InField1}) {}
 
     void run() {
         PageBrowse::run(viewAllScreen(rowIndexVar()));

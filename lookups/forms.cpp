@@ -34,12 +34,27 @@ struct LookupForm {
 
 const std::array<LookupForm, 3>& forms() {
     static const std::array<LookupForm, 3> all{{
-        {"LOCATIONFORM", LOCATION, HLF.LOCATION, "@S20", "LOCATION INFORMATION FORM", 11, "Location", 13, 13, 33,
-         {"Adding to LOCATION", "Changing LOCATION", "Deleting from LOCATION"}},
-        {"CATFORM", ITEMCATS, HIC.CATEGORY, "@S25", "CATEGORY INFORMATION FORM", 11, "Category", 11, 11, 36,
-         {"Adding to ITEMCATS", "Changing ITEMCATS", "Deleting from ITEMCATS"}},
-        {"OWNERFORM", OWNERS, HOF.OWNERNAME, "@S25", "OWNER INFORMATION FORM", 12, "Owner Name", 11, 11, 36,
-         {"Adding to OWNERS", "Changing OWNERS", "Deleting from OWNERS"}},
+        {.procedure = "LOCATIONFORM",
+         .file = LOCATION, .name = HLF.LOCATION, .picture = "@S20",
+         .title = "LOCATION INFORMATION FORM", .titleCol = 11,
+         .label = "Location", .labelCol = 13,
+         .entryCol = 13,
+         .closingCol = 33,
+         .operations = {"Adding to LOCATION", "Changing LOCATION", "Deleting from LOCATION"}},
+        {.procedure = "CATFORM",
+         .file = ITEMCATS, .name = HIC.CATEGORY, .picture = "@S25",
+         .title = "CATEGORY INFORMATION FORM", .titleCol = 11,
+         .label = "Category", .labelCol = 11,
+         .entryCol = 11,
+         .closingCol = 36,
+         .operations = {"Adding to ITEMCATS", "Changing ITEMCATS", "Deleting from ITEMCATS"}},
+        {.procedure = "OWNERFORM",
+         .file = OWNERS, .name = HOF.OWNERNAME, .picture = "@S25",
+         .title = "OWNER INFORMATION FORM", .titleCol = 12,
+         .label = "Owner Name", .labelCol = 11,
+         .entryCol = 11,
+         .closingCol = 36,
+         .operations = {"Adding to OWNERS", "Changing OWNERS", "Deleting from OWNERS"}},
     }};
     return all;
 }

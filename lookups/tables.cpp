@@ -35,12 +35,30 @@ struct LookupTable {
 
 const std::array<LookupTable, 3>& tables() {
     static const std::array<LookupTable, 3> all{{
-        {"LOCATIONS", LOCATION, HLF.LOCATOR, HLF.LOCATION, "LOCATIONFORM", "ITEM LOCATION TABLE", 13, "Location", 12,
-         12, 11, 22, "╡"},
-        {"CATEGORIES", ITEMCATS, HIC.CATEGORIZE, HIC.CATEGORY, "CATFORM", "ITEM CATEGORY TABLE", 13, "Category", 9, 9,
-         8, 27, "┤"},
-        {"OWNERS", OWNERS, HOF.OWNERIDENT, HOF.OWNERNAME, "OWNERFORM", "ITEM OWNER TABLE", 14, "Owner Name", 8, 8, 7,
-         27, "╡"},
+        {.procedure = "LOCATIONS",
+         .file = LOCATION, .key = HLF.LOCATOR, .name = HLF.LOCATION,
+         .form = "LOCATIONFORM",
+         .title = "ITEM LOCATION TABLE", .titleCol = 13,
+         .heading = "Location", .headingCol = 12,
+         .listCol = 12,
+         .barCol = 11, .barWidth = 22,
+         .corner = "╡"},
+        {.procedure = "CATEGORIES",
+         .file = ITEMCATS, .key = HIC.CATEGORIZE, .name = HIC.CATEGORY,
+         .form = "CATFORM",
+         .title = "ITEM CATEGORY TABLE", .titleCol = 13,
+         .heading = "Category", .headingCol = 9,
+         .listCol = 9,
+         .barCol = 8, .barWidth = 27,
+         .corner = "┤"},
+        {.procedure = "OWNERS",
+         .file = OWNERS, .key = HOF.OWNERIDENT, .name = HOF.OWNERNAME,
+         .form = "OWNERFORM",
+         .title = "ITEM OWNER TABLE", .titleCol = 14,
+         .heading = "Owner Name", .headingCol = 8,
+         .listCol = 8,
+         .barCol = 7, .barWidth = 27,
+         .corner = "╡"},
     }};
     return all;
 }
@@ -97,7 +115,13 @@ ScreenDef tableScreen(const LookupTable& t, Var rowIndex) {
 class LookupBrowse : public PageBrowse {
 public:
     explicit LookupBrowse(const LookupTable& t)
-        : PageBrowse({t.file, t.key, 12, {"NAME"}, t.form, {{key::F1, "LOOKUPHELP"}}}), t_(t) {}
+        : PageBrowse({.file = t.file,
+                      .key = t.key,
+                      .pageSize = 12,
+                      .columns = {"NAME"},
+                      .form = t.form,
+                      .sideCalls = {{.key = key::F1, .procedure = "LOOKUPHELP"}}}),
+          t_(t) {}
 
     void run() { PageBrowse::run(tableScreen(t_, rowIndexVar())); }
 

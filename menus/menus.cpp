@@ -44,8 +44,10 @@ struct MenuDef {
 
 // ---- START ---------------------------------------------------------------------------
 const MenuScreen kStart{
-    25, 80, 1, 1, 0x71, std::nullopt, 1, 1,
-    {
+    .height = 25, .width = 80, .top = 1, .left = 1,
+    .color = 0x71,
+    .pictureRow = 1, .pictureCol = 1,
+    .text = {
         "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
         "░░╔══════════════════════════════════════════════════════════════════════════╗░░",
         "░░║                 DOMUSTAK - HOME PROPERTY INVENTORY  V2.0                 ║▒░",
@@ -72,7 +74,7 @@ const MenuScreen kStart{
         "░░░░▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒░",
         "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
     },
-    {
+    .attrs = {
         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
         "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaa",
         "aabcccccccccccccccddddddddddddddddddddddddddddddddddddddddddddcccccccccccccccbea",
@@ -99,21 +101,27 @@ const MenuScreen kStart{
         "aaaaeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeea",
         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
     },
-    {{'a', 0x78}, {'b', 0x17}, {'c', 0x1F}, {'d', 0x4F}, {'e', 0x08},
-     {'f', 0x31}, {'g', 0x74}, {'h', 0x71}, {'i', 0x1E}, {'k', 0x4E}},
-    "#", 4, 5,
-    4, 13, 0x71, 0x1F,
-    {{9, 22, " Property File "},
-     {11, 22, " Category File "},
-     {13, 22, " Location File "},
-     {15, 22, " Owner File "},
-     {17, 22, " Reports Menu "}},
+    .legend = {{'a', 0x78}, {'b', 0x17}, {'c', 0x1F}, {'d', 0x4F}, {'e', 0x08}, {'f', 0x31}, {'g', 0x74}, {'h', 0x71},
+               {'i', 0x1E}, {'k', 0x4E}},
+    .holes = "#",
+    .dateRow = 4, .dateCol = 5,
+    .fieldRow = 4, .fieldCol = 13,
+    .itemColor = 0x71, .itemSelected = 0x1F,
+    .items = {
+        {.row = 9, .col = 22, .text = " Property File "},
+        {.row = 11, .col = 22, .text = " Category File "},
+        {.row = 13, .col = 22, .text = " Location File "},
+        {.row = 15, .col = 22, .text = " Owner File "},
+        {.row = 17, .col = 22, .text = " Reports Menu "},
+    },
 };
 
 // ---- INVENTORY -------------------------------------------------------------------------
 const MenuScreen kInventory{
-    19, 39, 6, 4, 0x1F, std::nullopt, 1, 1,
-    {
+    .height = 19, .width = 39, .top = 6, .left = 4,
+    .color = 0x1F,
+    .pictureRow = 1, .pictureCol = 1,
+    .text = {
         "╔════════════════════════════════════╗",
         "║         PROPERTY FILE MENU         ║",
         "║                                    ║",
@@ -133,7 +141,7 @@ const MenuScreen kInventory{
         "║        Press ESCAPE to exit.       ║",
         "╚════════════════════════════════════╝",
     },
-    {
+    .attrs = {
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
         "bddddddddddddddddddddddddddddddddddddbe",
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
@@ -154,23 +162,27 @@ const MenuScreen kInventory{
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
         "..eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee",
     },
-    {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x08, Paint::Recolor}, {'f', 0x1E}},
-    "", 0, 0,
-    17, 31, 0x1F, 0x71,
-    {{4, 5, " ADD NEW ITEMS / View by Name "},
-     {7, 15, " Category "},
-     {8, 11, " Location or Room "},
-     {9, 17, " Owner "},
-     {10, 11, " Category & Owner "},
-     {11, 10, " Category & Location "},
-     {12, 11, " Owner & Location "},
-     {13, 6, " Category, Owner, & Location "}},
+    .legend = {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x08, Paint::Recolor}, {'f', 0x1E}},
+    .fieldRow = 17, .fieldCol = 31,
+    .itemColor = 0x1F, .itemSelected = 0x71,
+    .items = {
+        {.row = 4, .col = 5, .text = " ADD NEW ITEMS / View by Name "},
+        {.row = 7, .col = 15, .text = " Category "},
+        {.row = 8, .col = 11, .text = " Location or Room "},
+        {.row = 9, .col = 17, .text = " Owner "},
+        {.row = 10, .col = 11, .text = " Category & Owner "},
+        {.row = 11, .col = 10, .text = " Category & Location "},
+        {.row = 12, .col = 11, .text = " Owner & Location "},
+        {.row = 13, .col = 6, .text = " Category, Owner, & Location "},
+    },
 };
 
 // ---- PRINTMENU --------------------------------------------------------------------------
 const MenuScreen kPrintMenu{
-    19, 76, 6, 3, 0x1F, std::nullopt, 1, 1,
-    {
+    .height = 19, .width = 76, .top = 6, .left = 3,
+    .color = 0x1F,
+    .pictureRow = 1, .pictureCol = 1,
+    .text = {
         "╒════════════════════════════════════╤════════════════════════════════════╕",
         "│         PRINTED LISTINGS MENU      │ These options will list all of the │",
         "│                                    │ items in the file, giving totals   │",
@@ -190,7 +202,7 @@ const MenuScreen kPrintMenu{
         "│        Press ESCAPE to exit.       │ page.                              │",
         "╘════════════════════════════════════╧════════════════════════════════════╛",
     },
-    {
+    .attrs = {
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
         "bddddddddddddddddddddddddddddddddddddbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeebf",
@@ -211,22 +223,27 @@ const MenuScreen kPrintMenu{
         "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbf",
         "..ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
     },
-    {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x20}, {'f', 0x08, Paint::Recolor}, {'g', 0x1E}},
-    "", 0, 0,
-    17, 45, 0x1F, 0x71,
-    {{5, 21, " NAME "},
-     {7, 21, " CATEGORY "},
-     {9, 21, " LOCATION "},
-     {11, 21, " OWNER "},
-     {13, 15, " INVENTORY WORKSHEET "}},
+    .legend = {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x20}, {'f', 0x08, Paint::Recolor}, {'g', 0x1E}},
+    .fieldRow = 17, .fieldCol = 45,
+    .itemColor = 0x1F, .itemSelected = 0x71,
+    .items = {
+        {.row = 5, .col = 21, .text = " NAME "},
+        {.row = 7, .col = 21, .text = " CATEGORY "},
+        {.row = 9, .col = 21, .text = " LOCATION "},
+        {.row = 11, .col = 21, .text = " OWNER "},
+        {.row = 13, .col = 15, .text = " INVENTORY WORKSHEET "},
+    },
 };
 
 // ---- PRTALLMENU and RPTALLMENU: the pitch of the printed list ---------------------------
 // The box stands on rows 8-19, columns 20-60; everything else keeps the
 // caller's characters, recoloured red on light grey.
 const MenuScreen kPitch{
-    25, 80, 1, 1, 0x0F, 0x74, 8, 20,
-    {
+    .height = 25, .width = 80, .top = 1, .left = 1,
+    .color = 0x0F,
+    .surround = 0x74,
+    .pictureRow = 8, .pictureCol = 20,
+    .text = {
         " ╔═F-1 = HELP═════════════════════════╗",
         " ║                                    ║",
         " ║           Print list ...           ║",
@@ -239,7 +256,7 @@ const MenuScreen kPitch{
         " ║        Press ESCape to exit        ║",
         " ╚════════════════════════════════════╝",
     },
-    {
+    .attrs = {
         "abbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaa",
         "ab....................................bda",
         "ab.eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee.bda",
@@ -253,22 +270,28 @@ const MenuScreen kPitch{
         "abbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbda",
         "aaaddddddddddddddddddddddddddddddddddddda",
     },
-    {{'a', 0x74, Paint::Recolor}, {'b', 0x1E}, {'c', 0x0F}, {'d', 0x08, Paint::Recolor}, {'e', 0x1F}, {'f', 0x0E}},
-    "", 0, 0,
-    17, 50, 0x0F, 0x74,
-    {{12, 28, " Regular Print (10 cpi) "},
-     {14, 27, " Condensed Print (15 cpi) "}},
+    .legend = {{'a', 0x74, Paint::Recolor}, {'b', 0x1E}, {'c', 0x0F}, {'d', 0x08, Paint::Recolor}, {'e', 0x1F},
+               {'f', 0x0E}},
+    .fieldRow = 17, .fieldCol = 50,
+    .itemColor = 0x0F, .itemSelected = 0x74,
+    .items = {
+        {.row = 12, .col = 28, .text = " Regular Print (10 cpi) "},
+        {.row = 14, .col = 27, .text = " Condensed Print (15 cpi) "},
+    },
 };
 
 const std::vector<MenuDef>& menus() {
     static const std::vector<MenuDef> table{
-        {"START", &kStart, {"INVENTORY", "CATEGORIES", "LOCATIONS", "OWNERS", "PRINTMENU"}, false},
-        {"INVENTORY", &kInventory,
-         {"VIEWALL", "ITEMCATS", "ITEMLOCALE", "ITEMOWNER", "ITEMCATOWN", "ITEMCATLOC", "ITEMOWNLOC", "ITEMCOMBINED"},
-         false},
-        {"PRINTMENU", &kPrintMenu, {"PRTALLMENU", "PRTCATEGORY", "PRTLOCATION", "PRTOWNER", "WORKSHEET"}, false},
-        {"PRTALLMENU", &kPitch, {"PRTALLREG", "PRTALLCOND"}, true},
-        {"RPTALLMENU", &kPitch, {"RPTALL", "RPTALLCOND"}, true},
+        {.name = "START", .screen = &kStart, .calls = {"INVENTORY", "CATEGORIES", "LOCATIONS", "OWNERS", "PRINTMENU"}},
+        {.name = "INVENTORY",
+         .screen = &kInventory,
+         .calls = {"VIEWALL", "ITEMCATS", "ITEMLOCALE", "ITEMOWNER", "ITEMCATOWN", "ITEMCATLOC", "ITEMOWNLOC",
+                   "ITEMCOMBINED"}},
+        {.name = "PRINTMENU",
+         .screen = &kPrintMenu,
+         .calls = {"PRTALLMENU", "PRTCATEGORY", "PRTLOCATION", "PRTOWNER", "WORKSHEET"}},
+        {.name = "PRTALLMENU", .screen = &kPitch, .calls = {"PRTALLREG", "PRTALLCOND"}, .help = true},
+        {.name = "RPTALLMENU", .screen = &kPitch, .calls = {"RPTALL", "RPTALLCOND"}, .help = true},
     };
     return table;
 }

@@ -51,115 +51,178 @@ struct Common {
 // A selection list: the lines that differ from one list to the next are
 // header lines 2 (the range), 3 (the selection), 4 (its rule) and 6 (the
 // second headings), and the item block's line 2.
-Layout selectionList(std::string_view procedure, const Key& key, Var first, std::vector<SameAs> also,
-                     NameLookup lookup, Line range, Line selection, Line rule, Line headings, Line item) {
+struct Selection {
+    std::string_view procedure;
+    const Key& key;
+    Var first;
+    std::vector<SameAs> also;
+    NameLookup lookup;
+    Line range, selection, rule, headings, item;
+};
+Layout selectionList(Selection s) {
     const Common c;
-    return {procedure, key, first, std::move(also), lookup, {}, 54,
-            {c.title, range, selection, rule, c.headings, headings, c.doubleRule, ""},
-            {c.itemLine, item, c.dashRule}, {}, {}};
+    return {.procedure = s.procedure,
+            .key = s.key,
+            .first = s.first,
+            .also = std::move(s.also),
+            .lookup = s.lookup,
+            .body = 54,
+            .header = {c.title, s.range, s.selection, s.rule, c.headings, s.headings, c.doubleRule, ""},
+            .item = {c.itemLine, s.item, c.dashRule}};
 }
 
 // A grouped list: header line 4, item line 2, the group heading and the
 // group totals line differ.
-Layout groupedList(std::string_view procedure, const Key& key, Var group, Line headings, Line item, Line heading,
-                   Line totals) {
+struct Grouping {
+    std::string_view procedure;
+    const Key& key;
+    Var group;
+    Line headings, item, heading, totals;
+};
+Layout groupedList(const Grouping& g) {
     const Common c;
-    return {procedure, key, {}, {}, {}, group, 57,
-            {c.title, "", c.headings, headings, c.doubleRule},
-            {c.itemLine, item, c.dashRule}, {heading, ""}, {totals, c.groupRule}};
+    return {.procedure = g.procedure,
+            .key = g.key,
+            .group = g.group,
+            .body = 57,
+            .header = {c.title, "", c.headings, g.headings, c.doubleRule},
+            .item = {c.itemLine, g.item, c.dashRule},
+            .groupHeading = {g.heading, ""},
+            .groupTotals = {g.totals, c.groupRule}};
 }
 
 std::vector<Layout> layouts() {
     const Common c;
     const std::vector<ReportField> group = {variable(list::GROUPCOUNT, "@N7"), variable(list::GROUPVALUE, "@N10.2")};
-    const NameLookup category{&ITEMCATS, &HIC.CATEGORIZE, HIC.CATEGORY};
-    const NameLookup location{&LOCATION, &HLF.LOCATOR, HLF.LOCATION};
-    const NameLookup owner{&OWNERS, &HOF.OWNERIDENT, HOF.OWNERNAME};
-    const SameAs sameOwner{HIF.OWNERNAME, HOF.OWNERNAME}, sameLocation{HIF.ITEMLOCATION, HLF.LOCATION};
+    const NameLookup category{.file = &ITEMCATS, .key = &HIC.CATEGORIZE, .name = HIC.CATEGORY};
+    const NameLookup location{.file = &LOCATION, .key = &HLF.LOCATOR, .name = HLF.LOCATION};
+    const NameLookup owner{.file = &OWNERS, .key = &HOF.OWNERIDENT, .name = HOF.OWNERNAME};
+    const SameAs sameOwner{.item = HIF.OWNERNAME, .selected = HOF.OWNERNAME};
+    const SameAs sameLocation{.item = HIF.ITEMLOCATION, .selected = HLF.LOCATION};
 
     return {
-        selectionList("RPTCATEGORY", HIF.CATEGORYORDR, HIF.ITEMCATEGORY, {}, category, c.range,
-                      {"            For the CATEGORY......[ ######################### ]", {variable(list::SELECTION)}},
-                      "            ---------------------------------------------------",
-                      "             Location / Room       Owner                              Item Cost",
-                      {"             ####################  #########################         ##########",
-                       {field(HIF.ITEMLOCATION), field(HIF.OWNERNAME), itemCost()}}),
-        selectionList("RPTLOCATION", HIF.LOCATIONORDR, HIF.ITEMLOCATION, {}, location,
-                      {"            Items purchased between  ######## and ########", {startDate(), endDate()}},
-                      {"            For the LOCATION......[ #################### ]", {variable(list::SELECTION)}},
-                      "            ----------------------------------------------",
-                      "             Category                   Owner                         Item Cost",
-                      {"             #########################  #########################    ##########",
-                       {field(HIF.ITEMCATEGORY), field(HIF.OWNERNAME), itemCost()}}),
-        selectionList("RPTOWNER", HIF.OWNERORDER, HIF.OWNERNAME, {}, owner,
-                      {"             Items purchased beteen  ######## and  ########", {startDate(), endDate()}},
-                      {"            For the OWNER......[ ######################### ]", {variable(list::SELECTION)}},
-                      "            ------------------------------------------------",
-                      "             Location / Room       Category                     Item Cost",
-                      {"             ####################  #########################         ##########",
-                       {field(HIF.ITEMLOCATION), field(HIF.ITEMCATEGORY), itemCost()}}),
-        selectionList("RPTCATOWNER", HIF.CATEGORYORDR, HIF.ITEMCATEGORY, {sameOwner}, {}, c.range,
-                      {"   CATEGORY...[#########################]   OWNER...[#########################]",
-                       {field(HIF.ITEMCATEGORY), field(HOF.OWNERNAME)}},
-                      c.dashRule,
-                      "             Location / Room                                          Item Cost",
-                      {"             ####################                                    ##########",
-                       {field(HIF.ITEMLOCATION), itemCost()}}),
-        selectionList("RPTCATLOCALE", HIF.CATEGORYORDR, HIF.ITEMCATEGORY, {sameLocation}, category, c.range,
-                      {"   CATEGORY...[ ######################### ] LOCATION... [ ####################]",
-                       {variable(list::SELECTION), field(HLF.LOCATION)}},
-                      "            ---------------------------------------------------",
-                      "                                   Owner                              Item Cost",
-                      {"                                   #########################         ##########",
-                       {field(HIF.OWNERNAME), itemCost()}}),
-        selectionList("RPTOWNLOCALE", HIF.LOCATIONORDR, HIF.ITEMLOCATION, {sameOwner}, {}, c.range,
-                      {"   LOCATION...[####################]        OWNER...[#########################]",
-                       {field(HIF.ITEMLOCATION), field(HOF.OWNERNAME)}},
-                      "            ---------------------------------------------------",
-                      "                                    Category                          Item Cost",
-                      {"                                    #########################        ##########",
-                       {field(HIF.ITEMCATEGORY), itemCost()}}),
+        selectionList({.procedure = "RPTCATEGORY",
+                       .key = HIF.CATEGORYORDR,
+                       .first = HIF.ITEMCATEGORY,
+                       .lookup = category,
+                       .range = c.range,
+                       .selection = {"            For the CATEGORY......[ ######################### ]",
+                                     {variable(list::SELECTION)}},
+                       .rule = "            ---------------------------------------------------",
+                       .headings = "             Location / Room       Owner                              Item Cost",
+                       .item = {"             ####################  #########################         ##########",
+                                {field(HIF.ITEMLOCATION), field(HIF.OWNERNAME), itemCost()}}}),
+        selectionList({.procedure = "RPTLOCATION",
+                       .key = HIF.LOCATIONORDR,
+                       .first = HIF.ITEMLOCATION,
+                       .lookup = location,
+                       .range = {"            Items purchased between  ######## and ########",
+                                 {startDate(), endDate()}},
+                       .selection = {"            For the LOCATION......[ #################### ]",
+                                     {variable(list::SELECTION)}},
+                       .rule = "            ----------------------------------------------",
+                       .headings = "             Category                   Owner                         Item Cost",
+                       .item = {"             #########################  #########################    ##########",
+                                {field(HIF.ITEMCATEGORY), field(HIF.OWNERNAME), itemCost()}}}),
+        selectionList({.procedure = "RPTOWNER",
+                       .key = HIF.OWNERORDER,
+                       .first = HIF.OWNERNAME,
+                       .lookup = owner,
+                       .range = {"             Items purchased beteen  ######## and  ########",
+                                 {startDate(), endDate()}},
+                       .selection = {"            For the OWNER......[ ######################### ]",
+                                     {variable(list::SELECTION)}},
+                       .rule = "            ------------------------------------------------",
+                       .headings = "             Location / Room       Category                     Item Cost",
+                       .item = {"             ####################  #########################         ##########",
+                                {field(HIF.ITEMLOCATION), field(HIF.ITEMCATEGORY), itemCost()}}}),
+        selectionList({.procedure = "RPTCATOWNER",
+                       .key = HIF.CATEGORYORDR,
+                       .first = HIF.ITEMCATEGORY,
+                       .also = {sameOwner},
+                       .range = c.range,
+                       .selection = {"   CATEGORY...[#########################]   OWNER...[#########################]",
+                                     {field(HIF.ITEMCATEGORY), field(HOF.OWNERNAME)}},
+                       .rule = c.dashRule,
+                       .headings = "             Location / Room                                          Item Cost",
+                       .item = {"             ####################                                    ##########",
+                                {field(HIF.ITEMLOCATION), itemCost()}}}),
+        selectionList({.procedure = "RPTCATLOCALE",
+                       .key = HIF.CATEGORYORDR,
+                       .first = HIF.ITEMCATEGORY,
+                       .also = {sameLocation},
+                       .lookup = category,
+                       .range = c.range,
+                       .selection = {"   CATEGORY...[ ######################### ] LOCATION... [ ####################]",
+                                     {variable(list::SELECTION), field(HLF.LOCATION)}},
+                       .rule = "            ---------------------------------------------------",
+                       .headings = "                                   Owner                              Item Cost",
+                       .item = {"                                   #########################         ##########",
+                                {field(HIF.OWNERNAME), itemCost()}}}),
+        selectionList({.procedure = "RPTOWNLOCALE",
+                       .key = HIF.LOCATIONORDR,
+                       .first = HIF.ITEMLOCATION,
+                       .also = {sameOwner},
+                       .range = c.range,
+                       .selection = {"   LOCATION...[####################]        OWNER...[#########################]",
+                                     {field(HIF.ITEMLOCATION), field(HOF.OWNERNAME)}},
+                       .rule = "            ---------------------------------------------------",
+                       .headings = "                                    Category                          Item Cost",
+                       .item = {"                                    #########################        ##########",
+                                {field(HIF.ITEMCATEGORY), itemCost()}}}),
 
         // The three-way list has a header of its own and no third column.
-        {"RPTCOMBINED", HIF.CATEGORYORDR, HIF.ITEMCATEGORY, {sameLocation, sameOwner}, {}, {}, 50,
-         {c.title,
-          c.range,
-          "",
-          {"              For the CATEGORY....[#########################]", {field(HIF.ITEMCATEGORY)}},
-          {"               For the LOCATION.......[####################]", {field(HLF.LOCATION)}},
-          {"              For the OWNER.......[#########################]", {field(HOF.OWNERNAME)}},
-          "            ---------------------------------------------------",
-          "",
-          "   Item Name                 Model                Serial Number",
-          "                                         Purchase Date                Item Cost",
-          c.doubleRule,
-          ""},
-         {{"   ######################### #################### ####################",
-           {field(HIF.ITEMNAME), field(HIF.ITEMMODEL), field(HIF.ITEMSERIALNO)}},
-          {"                                         ########                    ##########",
-           {purchaseDate(), itemCost()}},
-          c.dashRule},
-         {},
-         {}},
+        {.procedure = "RPTCOMBINED",
+         .key = HIF.CATEGORYORDR,
+         .first = HIF.ITEMCATEGORY,
+         .also = {sameLocation, sameOwner},
+         .body = 50,
+         .header = {c.title,
+                    c.range,
+                    "",
+                    {"              For the CATEGORY....[#########################]", {field(HIF.ITEMCATEGORY)}},
+                    {"               For the LOCATION.......[####################]", {field(HLF.LOCATION)}},
+                    {"              For the OWNER.......[#########################]", {field(HOF.OWNERNAME)}},
+                    "            ---------------------------------------------------",
+                    "",
+                    "   Item Name                 Model                Serial Number",
+                    "                                         Purchase Date                Item Cost",
+                    c.doubleRule,
+                    ""},
+         .item = {{"   ######################### #################### ####################",
+                   {field(HIF.ITEMNAME), field(HIF.ITEMMODEL), field(HIF.ITEMSERIALNO)}},
+                  {"                                         ########                    ##########",
+                   {purchaseDate(), itemCost()}},
+                  c.dashRule}},
 
-        groupedList("PRTCATEGORY", HIF.CATEGORYORDR, HIF.ITEMCATEGORY,
-                    "             Location / Room       Owner                              Item Cost",
-                    {"             ####################  #########################         ##########",
-                     {field(HIF.ITEMLOCATION), field(HIF.OWNERNAME), itemCost()}},
-                    {"                      Category...#########################", {field(HIF.ITEMCATEGORY)}},
-                    {"   Total items on this Category...#######       Total listed value...##########", group}),
-        groupedList("PRTLOCATION", HIF.LOCATIONORDR, HIF.ITEMLOCATION,
-                    "             Category                 Owner                           Item Cost",
-                    {"            ######################### #########################      ##########",
-                     {field(HIF.ITEMCATEGORY), field(HIF.OWNERNAME), itemCost()}},
-                    {"                      Location...####################", {field(HIF.ITEMLOCATION)}},
-                    {"   Total items on this Location...#######       Total listed value...##########", group}),
-        groupedList("PRTOWNER", HIF.OWNERORDER, HIF.OWNERNAME,
-                    "             Location / Room       Category                           Item Cost",
-                    {"             ####################  #########################         ##########",
-                     {field(HIF.ITEMLOCATION), field(HIF.ITEMCATEGORY), itemCost()}},
-                    {"                        Owner...#########################", {field(HIF.OWNERNAME)}},
-                    {"   Total items on this Owner...#######          Total listed value...##########", group}),
+        groupedList({.procedure = "PRTCATEGORY",
+                     .key = HIF.CATEGORYORDR,
+                     .group = HIF.ITEMCATEGORY,
+                     .headings = "             Location / Room       Owner                              Item Cost",
+                     .item = {"             ####################  #########################         ##########",
+                              {field(HIF.ITEMLOCATION), field(HIF.OWNERNAME), itemCost()}},
+                     .heading = {"                      Category...#########################",
+                                 {field(HIF.ITEMCATEGORY)}},
+                     .totals = {"   Total items on this Category...#######       Total listed value...##########",
+                                group}}),
+        groupedList({.procedure = "PRTLOCATION",
+                     .key = HIF.LOCATIONORDR,
+                     .group = HIF.ITEMLOCATION,
+                     .headings = "             Category                 Owner                           Item Cost",
+                     .item = {"            ######################### #########################      ##########",
+                              {field(HIF.ITEMCATEGORY), field(HIF.OWNERNAME), itemCost()}},
+                     .heading = {"                      Location...####################", {field(HIF.ITEMLOCATION)}},
+                     .totals = {"   Total items on this Location...#######       Total listed value...##########",
+                                group}}),
+        groupedList({.procedure = "PRTOWNER",
+                     .key = HIF.OWNERORDER,
+                     .group = HIF.OWNERNAME,
+                     .headings = "             Location / Room       Category                           Item Cost",
+                     .item = {"             ####################  #########################         ##########",
+                              {field(HIF.ITEMLOCATION), field(HIF.ITEMCATEGORY), itemCost()}},
+                     .heading = {"                        Owner...#########################", {field(HIF.OWNERNAME)}},
+                     .totals = {"   Total items on this Owner...#######          Total listed value...##########",
+                                group}}),
     };
 }
 
@@ -176,7 +239,14 @@ const std::vector<ListReport>& groupedLists() {
         std::vector<ListReport> out;
         for (std::size_t i = 0; i < all.size(); ++i) {
             const Layout& l = all[i];
-            out.push_back(ListReport{l.procedure, defs[i], l.key, l.first.bound(), l.first, l.also, l.lookup, l.group});
+            out.push_back({.procedure = l.procedure,
+                           .layout = defs[i],
+                           .key = l.key,
+                           .inDateRange = l.first.bound(),
+                           .first = l.first,
+                           .also = l.also,
+                           .lookup = l.lookup,
+                           .group = l.group});
         }
         return out;
     }();

@@ -62,7 +62,7 @@ struct FileDef {
 // The description of one member of a record struct (which must be
 // standard-layout, so that offsetof applies).
 template <typename T>
-FieldDef describeField(const char* name, std::size_t offset) {
+constexpr FieldDef describeField(const char* name, std::size_t offset) {
     if constexpr (std::is_same_v<T, Day>)
         return {name, FieldType::Date, sizeof(Day), offset};
     else if constexpr (std::is_same_v<T, Money>)
