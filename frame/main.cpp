@@ -7,7 +7,7 @@
 #include "menus/procedures.h"
 #include "ui/runtime.h"
 #include "term/terminal.h"
-#include "ui/prnprinter.h"
+#include "print/system_printer.h"
 
 int main(int argc, char** argv) {
     (void)argv;
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "domustak: %s\n", error.c_str());
         return 2;
     }
-    dk::PrnPrinter printer;
+    dk::print::SystemPrinter printer;
     dk::rt().attach(terminal.get(), &printer);
     dk::registerProcedures();
     int status = 0;

@@ -32,6 +32,8 @@ void addAndPick(TmuxSession& s, const std::string& typed, const std::string& for
 TEST(Items, AnItemIsAddedListedWithItsTotalAndPrinted) {
     DOMUSTAK_NEED_TMUX();
     TmuxSession s(shellQuote(DOMUSTAK_BINARY));
+    // A file PRN in the data folder is the printer: it takes the raw stream.
+    { std::ofstream(s.dir() + "/PRN").flush(); }
     ASSERT_TRUE(s.waitForText("Work on......  Property File")) << s.capture();
 
     s.sendKeys({"Enter"});  // Property File

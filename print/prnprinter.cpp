@@ -1,4 +1,4 @@
-#include "ui/prnprinter.h"
+#include "print/prnprinter.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace dk {
+namespace dk::print {
 
 namespace {
 std::string reason(const std::string& what) { return what + ": " + std::strerror(errno); }
@@ -56,4 +56,4 @@ void PrnPrinter::close() {
     }
 }
 
-}  // namespace dk
+}  // namespace dk::print

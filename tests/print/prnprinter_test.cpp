@@ -11,9 +11,9 @@
 #include <iterator>
 #include <string>
 
-#include "ui/prnprinter.h"
+#include "print/prnprinter.h"
 
-namespace dk {
+namespace dk::print {
 namespace {
 
 struct PrnPrinterTest : ::testing::Test {
@@ -67,4 +67,4 @@ TEST_F(PrnPrinterTest, SaysWhyWhenItCannotPrint) {
 }
 
 }  // namespace
-}  // namespace dk
+}  // namespace dk::print

@@ -1,4 +1,4 @@
-// The printer PRN: a file in the current directory that takes the raw
+// The printer PRN: a file in the data folder that takes the raw
 // byte stream, appended (a file, a link to a printer device, or a named
 // pipe that a spooler reads). It stays open for the whole printout, so a
 // spooler sees one job.
@@ -9,7 +9,7 @@
 
 #include "base/printer.h"
 
-namespace dk {
+namespace dk::print {
 
 class PrnPrinter : public Printer {
 public:
@@ -28,4 +28,4 @@ private:
     int fd_ = -1;  // open from a printout's first block to its end
 };
 
-}  // namespace dk
+}  // namespace dk::print
