@@ -115,10 +115,31 @@ TEST(Arguments, HelpAndVersion) {
     // three places a printout goes, the companion, the stand-ins for
     // Ctrl+Esc, the options.
     std::size_t at = 0;
-    for (const char* word : {"current directory", "LOCATION.DAT", "ITEMCATS.DAT", "OWNERS.DAT", "ITEMFILE.DAT",
-                             "HOMETEMP.DAT", "PRN", "named pipe", "raw", "spooler", "PDF", "LPDEST", "PRINTER",
-                             "lpstat -d", "printouts/", "domustak-cli", "exports", "imports", "backs up", "prints",
-                             "Ctrl+Esc", "F12", "Ctrl+]", "-h, --help", "--version"}) {
+    for (const char* word : {"current directory",
+                             "LOCATION.DAT",
+                             "ITEMCATS.DAT",
+                             "OWNERS.DAT",
+                             "ITEMFILE.DAT",
+                             "HOMETEMP.DAT",
+                             "PRN",
+                             "named pipe",
+                             "raw",
+                             "spooler",
+                             "PDF",
+                             "LPDEST",
+                             "PRINTER",
+                             "lpstat -d",
+                             "printouts/",
+                             "domustak-cli",
+                             "exports",
+                             "imports",
+                             "backs up",
+                             "prints",
+                             "Ctrl+Esc",
+                             "F12",
+                             "Ctrl+]",
+                             "-h, --help",
+                             "--version"}) {
         const std::size_t found = help.out.find(word, at);
         EXPECT_NE(found, std::string::npos) << "'" << word << "' missing or out of order";
         if (found != std::string::npos) at = found;
@@ -142,8 +163,15 @@ TEST(Arguments, HelpAndVersion) {
 // reach the terminal as a control sequence), exit status 2.
 TEST(Arguments, AnythingElseIsOneLineAndStatus2) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"}, {"help"}, {"-v"}, {"--Help"}, {"--help=yes"}, {""},
-        {"--help", "--version"}, {"--version", "x"}, {"a\nb\x1b[2J\x07"},
+        {"--bogus"},
+        {"help"},
+        {"-v"},
+        {"--Help"},
+        {"--help=yes"},
+        {""},
+        {"--help", "--version"},
+        {"--version", "x"},
+        {"a\nb\x1b[2J\x07"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
