@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "frame/arguments.h"
 #include "frame/domustak.h"
 #include "menus/procedures.h"
 #include "ui/runtime.h"
@@ -10,11 +11,7 @@
 #include "print/system_printer.h"
 
 int main(int argc, char** argv) {
-    (void)argv;
-    if (argc > 1) {
-        std::fprintf(stderr, "domustak takes no options; it keeps its data files in the current directory.\n");
-        return 2;
-    }
+    if (const auto status = dk::handleArguments(argc, argv, stdout, stderr)) return *status;
     std::string error;
     auto terminal = dk::TerminalBackend::open(error);
     if (!terminal) {
