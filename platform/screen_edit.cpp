@@ -210,7 +210,7 @@ Screen::End Screen::editEntry(int n) {
         }
         if (editSpan(b, p, 0, width, k, upperCase)) continue;
         const bool allowed =
-            printable(k) && (!number || (k >= '0' && k <= '9') || k == '-' || k == ',' || k == ' ' ||
+            printable(k) && (!number || (k >= '0' && k <= '9') || k == ',' || k == ' ' ||
                              (k == '.' && e.picture->decimals > 0));
         if (!allowed || !typeAt(b, p, width, upperCase ? upper(char(k)) : char(k))) {
             rt().beep();

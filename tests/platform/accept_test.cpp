@@ -824,6 +824,12 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"ReplaceAfterCtrlHome", "@N10.2", 15000, 0, {key::CtrlHome, '2', '0', '0'}, false, 20000, "    200.00", 0},
         NumberCase{"EditedFromTheLeft", "@N10.2", 15000, 0, {'2'}, false, 25000, "    250.00", 0},
         NumberCase{"LettersBeep", "@N10.2", 0, 0, {'A', '5'}, false, 500, "      5.00", 1},
+        // Unsigned: a minus sign beeps and is not typed, before or after the digits.
+        NumberCase{"MinusBeeps", "@N10.2", 0, 0, {'-', '2', '5'}, false, 2500, "     25.00", 1},
+        NumberCase{"TrailingMinusBeeps", "@N10.2", 0, 0, {'5', '-'}, false, 500, "      5.00", 1},
+        NumberCase{"MinusBeepsBeforeTheLargestCost", "@N10.2", 0, opt::autoComplete, {'-', '9', '9', '9', '9', '9', '9', '.', '9', '9'}, false, 99999999, "999,999.99", 1},
+        // A negative value kept from before cannot be completed as it is.
+        NumberCase{"KeptNegativeMustBeCorrected", "@N10.2", -2500, 0, {key::Enter, key::Del}, false, 2500, "     25.00", 1},
         NumberCase{"RequiredZeroRefused", "@N10.2", 0, opt::required, {key::Enter, '1'}, false, 100, "      1.00", 0},
         NumberCase{"AutoComplete", "@N10.2", 0, opt::autoComplete, {'0', '0', '0', '0', '1', '0', '0', '.', '5', '0'}, true, 10050, "    100.50", 0},
         NumberCase{"WholeNumber", "@N7", 0, 0, {'1', '2', '3', '4'}, false, 1234, "  1,234", 0},
