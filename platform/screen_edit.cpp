@@ -164,9 +164,9 @@ Screen::End Screen::editEntry(int n) {
     Display& d = rt().display;
     const int row = absRow(ei, occurrenceOf(ei)), col = absCol(ei, occurrenceOf(ei));
     const int shownWidth = e.picture->width;
-    if (number) {
+    if (number) {  // a zero is typed afresh; other text is edited as it stands
         std::size_t first = b.find_first_not_of(' ');
-        b = first == std::string::npos || e.var.number(e.picture->decimals) == 0 ? std::string() : b.substr(first);
+        b = first == std::string::npos || readShown(n) == 0 ? std::string() : b.substr(first);
         b.resize(std::size_t(shownWidth), ' ');
     }
     if (upperCase) toUpper(b);
