@@ -757,6 +757,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"BackspaceAtStartDoesNothing", "HELLO", 0, false, {key::Backspace}, false, "HELLO", 0},
         EditCase{"InsertShiftsRight", "HELLO", 0, true, {'X'}, false, "XHELLO", 0},
         EditCase{"InsertRefusedWhenFull", "ABCDEFGHIJ", 0, true, {'X'}, false, "ABCDEFGHIJ", 1},
+        EditCase{"OverwriteRefusedOnceTypedFull", "", 0, false, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'}, false, "ABCDEFGHIJ", 2},
         EditCase{"InsToggles", "HELLO", 0, false, {key::Ins, 'X'}, false, "XHELLO", 0},
         EditCase{"InsertOptionForcesInsert", "HELLO", opt::insert, false, {'X'}, false, "XHELLO", 0},
         EditCase{"OverwriteOptionForcesOverwrite", "HELLO", opt::overwrite, true, {'X'}, false, "XELLO", 0},
@@ -955,8 +956,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"UpperCase", "ab", opt::upper, {key::End, 'c', key::Enter, key::Enter}, 2, "ABC", 0},
         BoxCase{"EscRestoresAChangeAndStays", "ABC", 0, {'X', key::Esc, key::Enter, key::Enter}, 2, "ABC", 0},
         BoxCase{"EscUnchangedBacksOut", "ABC", 0, {key::Esc}, 1, "ABC", 0},
-        BoxCase{"RequiredBlankStays", "", opt::required, {key::Enter, key::Enter, 'A', key::Down, key::Enter}, 2, "          A", 1}),
-
+        BoxCase{"RequiredBlankStays", "", opt::required, {key::Enter, key::Enter, 'A', key::Down, key::Enter}, 2, "          A", 1},
+        // Typed full, the box takes no more: the last cell keeps its character.
+        BoxCase{"FullBoxRefusesMore", "ABCDEFGHIJKLMNOPQRS", opt::upper | opt::wordWrap, {key::End, key::Down, key::End, 't', 'u', 'v', key::Enter, key::Enter}, 2, "ABCDEFGHIJKLMNOPQRST", 2},
+        BoxCase{"FullBoxTypesOnceTheCursorMoves", "ABCDEFGHIJKLMNOPQRS", 0, {key::Down, key::End, 'T', key::Left, 'X', key::Enter, key::Enter}, 2, "ABCDEFGHIJKLMNOPQRXT", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AcceptTest, PauseShowsItsPromptOnlyWhileWaiting) {
