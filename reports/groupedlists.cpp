@@ -72,10 +72,13 @@ Layout groupedList(std::string_view procedure, const Key& key, Var group, Line h
 std::vector<Layout> layouts() {
     const Common c;
     const std::vector<ReportField> group = {variable(list::GROUPCOUNT, "@N7"), variable(list::GROUPVALUE, "@N10.2")};
-    const NameLookup category{&ITEMCATS, &HIC.CATEGORIZE, HIC.CATEGORY};
-    const NameLookup location{&LOCATION, &HLF.LOCATOR, HLF.LOCATION};
-    const NameLookup owner{&OWNERS, &HOF.OWNERIDENT, HOF.OWNERNAME};
-    const SameAs sameOwner{HIF.OWNERNAME, HOF.OWNERNAME}, sameLocation{HIF.ITEMLOCATION, HLF.LOCATION};
+    const NameLookup category{&ITEMCATS, &HIC.CATEGORIZE, HIC.CATEGORY, HIF.ITEMCATEGORY};
+    const NameLookup location{&LOCATION, &HLF.LOCATOR, HLF.LOCATION, HIF.ITEMLOCATION};
+    const NameLookup owner{&OWNERS, &HOF.OWNERIDENT, HOF.OWNERNAME, HIF.OWNERNAME};
+    // The chosen category of a list by location: in the lookup buffer.
+    const NameLookup chosenCategory{&ITEMCATS, &HIC.CATEGORIZE, HIC.CATEGORY, HIC.CATEGORY};
+    const SameAs sameOwner{HIF.OWNERNAME, HOF.OWNERNAME}, sameLocation{HIF.ITEMLOCATION, HLF.LOCATION},
+        sameCategory{HIF.ITEMCATEGORY, HIC.CATEGORY};
 
     return {
         selectionList("RPTCATEGORY", HIF.CATEGORYORDR, HIF.ITEMCATEGORY, {}, category, c.range,
@@ -105,7 +108,9 @@ std::vector<Layout> layouts() {
                       "             Location / Room                                          Item Cost",
                       {"             ####################                                    ##########",
                        {field(HIF.ITEMLOCATION), itemCost()}}),
-        selectionList("RPTCATLOCALE", HIF.CATEGORYORDR, HIF.ITEMCATEGORY, {sameLocation}, category, c.range,
+        // The items of its browse: of the location (the key's first
+        // field) and of exactly the chosen category.
+        selectionList("RPTCATLOCALE", HIF.LOCATIONORDR, HIF.ITEMLOCATION, {sameCategory}, chosenCategory, c.range,
                       {"   CATEGORY...[ ######################### ] LOCATION... [ ####################]",
                        {variable(list::SELECTION), field(HLF.LOCATION)}},
                       "            ---------------------------------------------------",
