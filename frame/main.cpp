@@ -1,5 +1,7 @@
 // DOMUSTAK: a keyboard-driven home property inventory for the 80 x 25
 // text terminal.
+#include <signal.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -12,6 +14,9 @@
 
 int main(int argc, char** argv) {
     if (const auto status = dk::handleArguments(argc, argv, stdout, stderr)) return *status;
+    // A write past the file size limit fails as a write (EFBIG), which the
+    // data files report as a disk error, instead of ending the program.
+    ::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     auto terminal = dk::TerminalBackend::open(error);
     if (!terminal) {

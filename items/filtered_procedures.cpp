@@ -426,7 +426,7 @@ protected:
     }
     void landed(const PageRow& row) override {
         if (pending_ == 0) return;
-        if (auto cents = parseNumber(costPicture(), row.values[kCost])) total_ += Money(*cents);
+        if (auto cents = readNumber(costPicture(), row.values[kCost])) total_ += Money(*cents);
         pending_ = 0;
     }
 

@@ -215,7 +215,7 @@ protected:
 
 private:
     static Money costOf(std::string_view shown) {
-        return Money(parseNumber(costPicture(), shown).value_or(0));
+        return Money(readNumber(costPicture(), shown).value_or(0));
     }
 
     // One above the highest record number, or 1 for the first item. The

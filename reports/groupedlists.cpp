@@ -94,11 +94,15 @@ Layout groupedList(const Grouping& g) {
 std::vector<Layout> layouts() {
     const Common c;
     const std::vector<ReportField> group = {variable(list::GROUPCOUNT, "@N7"), variable(list::GROUPVALUE, "@N10.2")};
-    const NameLookup category{.file = &ITEMCATS, .key = &HIC.CATEGORIZE, .name = HIC.CATEGORY};
-    const NameLookup location{.file = &LOCATION, .key = &HLF.LOCATOR, .name = HLF.LOCATION};
-    const NameLookup owner{.file = &OWNERS, .key = &HOF.OWNERIDENT, .name = HOF.OWNERNAME};
+    const NameLookup category{.file = &ITEMCATS, .key = &HIC.CATEGORIZE, .name = HIC.CATEGORY, .selection = HIF.ITEMCATEGORY};
+    const NameLookup location{.file = &LOCATION, .key = &HLF.LOCATOR, .name = HLF.LOCATION, .selection = HIF.ITEMLOCATION};
+    const NameLookup owner{.file = &OWNERS, .key = &HOF.OWNERIDENT, .name = HOF.OWNERNAME, .selection = HIF.OWNERNAME};
+    // The chosen category of a list by location: in the lookup buffer.
+    const NameLookup chosenCategory{
+        .file = &ITEMCATS, .key = &HIC.CATEGORIZE, .name = HIC.CATEGORY, .selection = HIC.CATEGORY};
     const SameAs sameOwner{.item = HIF.OWNERNAME, .selected = HOF.OWNERNAME};
     const SameAs sameLocation{.item = HIF.ITEMLOCATION, .selected = HLF.LOCATION};
+    const SameAs sameCategory{.item = HIF.ITEMCATEGORY, .selected = HIC.CATEGORY};
 
     return {
         selectionList({.procedure = "RPTCATEGORY",
@@ -147,11 +151,13 @@ std::vector<Layout> layouts() {
                        .headings = "             Location / Room                                          Item Cost",
                        .item = {"             ####################                                    ##########",
                                 {field(HIF.ITEMLOCATION), itemCost()}}}),
+        // The items of its browse: of the location (the key's first
+        // field) and of exactly the chosen category.
         selectionList({.procedure = "RPTCATLOCALE",
-                       .key = HIF.CATEGORYORDR,
-                       .first = HIF.ITEMCATEGORY,
-                       .also = {sameLocation},
-                       .lookup = category,
+                       .key = HIF.LOCATIONORDR,
+                       .first = HIF.ITEMLOCATION,
+                       .also = {sameCategory},
+                       .lookup = chosenCategory,
                        .range = c.range,
                        .selection = {"   CATEGORY...[ ######################### ] LOCATION... [ ####################]",
                                      {variable(list::SELECTION), field(HLF.LOCATION)}},

@@ -11,8 +11,8 @@
 //  6. Read the remembered record again.
 #include "reports/listreport.h"
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "frame/globals.h"
 #include "base/values.h"
@@ -24,9 +24,9 @@ namespace {
 constexpr std::string_view kSetUp = "\r";
 
 // The selection value and the groups compare as the keys do: letters
-// without regard to case. The further owner and location tests compare
-// byte for byte, as the filtered browses do, so that a report lists
-// exactly what its browse shows.
+// without regard to case. The further tests compare byte for byte, as the
+// filtered browses do, so that a report lists exactly what its browse
+// shows.
 bool same(const Var& field, std::string_view value) { return foldCase(field.text()) == foldCase(value); }
 bool exactly(const Var& field, std::string_view value) { return field.text() == value; }
 
@@ -38,6 +38,8 @@ public:
         const long current = ITEMFILE.POINTER();
         const bool selection = list_.first.bound();
         if (selection) value_ = list_.first.text();
+        for (const SameAs& t : list_.also) chosen_.push_back(t.selected.text());
+        if (list_.lookup.file) named_ = list_.lookup.selection.text();
         CLEAR(ITEMFILE, -1);
         if (selection) list_.first.setText(value_);
         rpt_[list::COUNT] = 0;
@@ -65,9 +67,9 @@ private:
                 return false;
             }
             if (list_.inDateRange && !INRANGE(HIF.PURCHASEDATE, HTF.STARTDATE, HTF.ENDDATE)) continue;
-            if (std::all_of(list_.also.begin(), list_.also.end(),
-                            [](const SameAs& t) { return exactly(t.item, t.selected.text()); }))
-                return true;
+            bool all = true;
+            for (std::size_t i = 0; i < list_.also.size() && all; ++i) all = exactly(list_.also[i].item, chosen_[i]);
+            if (all) return true;
         }
     }
 
@@ -76,7 +78,7 @@ private:
         rpt_[list::DATE] = TODAY();
         const NameLookup& l = list_.lookup;
         if (!l.file) return;
-        l.name.setText(value_);
+        l.name.setText(named_);
         l.file->GET(*l.key);
         if (ERRORCODE() != 0) CLEAR(*l.file);
         rpt_[list::SELECTION] = l.name.text();
@@ -123,6 +125,8 @@ private:
     const ListReport& list_;
     Report rpt_;
     std::string value_;  // the selection
+    std::vector<std::string> chosen_;  // the further selections, as the caller left them
+    std::string named_;  // the selection the header names
     std::string group_;  // the group at hand
 };
 

@@ -43,18 +43,21 @@ inline ReportField purchaseDate() { return field(HIF.PURCHASEDATE, "@D1"); }
 inline ReportField itemCost() { return field(HIF.ITEMCOST, "@N10.2"); }
 
 // A further selection: the item's field must hold the value that the
-// selection dialog left in a lookup record buffer.
+// selection dialog left in a lookup record buffer (as it was when the
+// list was called: the header's lookup may change the buffer).
 struct SameAs {
     Var item;
     Var selected;
 };
 
-// The lookup that gives the header the selection's name as the lookup
-// list spells it (blank when the list lacks it).
+// The lookup that gives the header a selection's name as the lookup list
+// spells it (blank when the list lacks it): the value found where the
+// caller left that selection is looked up in the file by the key.
 struct NameLookup {
     KeyedFile* file = nullptr;
     const Key* key = nullptr;
     Var name;
+    Var selection;
 };
 
 struct ListReport {

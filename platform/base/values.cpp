@@ -226,16 +226,6 @@ std::optional<Day> parseDate(std::string_view typed) {
 std::optional<std::int64_t> parseNumber(const Picture& p, std::string_view typed) {
     if (allBlank(typed)) return std::int64_t(0);
     std::string_view s = trim(typed);
-    bool negative = false;
-    if (!s.empty() && s.front() == '-') {
-        negative = true;
-        s.remove_prefix(1);
-    } else if (!s.empty() && s.back() == '-') {
-        negative = true;
-        s.remove_suffix(1);
-    }
-    s = trim(s);
-    if (s.empty()) return std::nullopt;
     std::uint64_t whole = 0;
     std::string frac;
     bool dot = false, anyDigit = false;
@@ -266,9 +256,16 @@ std::optional<std::int64_t> parseNumber(const Picture& p, std::string_view typed
         fracValue = fracValue * 10 + std::uint64_t(i < int(frac.size()) ? frac[std::size_t(i)] - '0' : 0);
     if (int(frac.size()) > p.decimals && frac[std::size_t(p.decimals)] >= '5') ++fracValue;
     std::int64_t value = std::int64_t(whole * scale + fracValue);
-    if (negative) value = -value;
     if (formatNumber(p, value).front() == '#') return std::nullopt;
     return value;
+}
+
+std::optional<std::int64_t> readNumber(const Picture& p, std::string_view shown) {
+    std::string_view s = trim(shown);
+    if (s.empty() || s.front() != '-') return parseNumber(p, s);
+    auto v = parseNumber(p, s.substr(1));
+    if (!v || s.size() == 1 || formatNumber(p, -*v).front() == '#') return std::nullopt;
+    return -*v;
 }
 
 // ---- String helpers --------------------------------------------------------

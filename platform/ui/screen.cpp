@@ -574,25 +574,28 @@ bool Screen::storeShown(int n, bool forward) {
         if (required && v.find_first_not_of(' ') == std::string::npos) return false;
         e.var.setText(v);
     } else if (e.picture) {
-        std::optional<std::int64_t> v;
-        if (e.picture->kind == Picture::Date) {
-            const bool digits = s.shown.find_first_of("0123456789") != std::string::npos;
-            if (auto day = parseDate(digits ? s.shown : std::string())) v = std::int64_t(*day);
-        } else {
-            v = parseNumber(*e.picture, s.shown);
-        }
+        const std::optional<std::int64_t> v = readShown(n);
+        // Text that reads as no value (an impossible date) is not stored:
+        // Enter beeps, and an armed key leaves it in the field to be
+        // corrected, the variable keeping its value.
         if (!v) {
-            if (forward) {
-                rt().beep();
-                return false;
-            }
-        } else {
-            if (required && *v == 0) return false;
-            e.var.setNumber(*v, e.picture->kind == Picture::Number ? e.picture->decimals : 0);
+            if (forward) rt().beep();
+            return false;
         }
+        if (required && *v == 0) return false;
+        e.var.setNumber(*v, e.picture->kind == Picture::Number ? e.picture->decimals : 0);
     }
     s.shown = showValue(n);
     return true;
+}
+
+std::optional<std::int64_t> Screen::readShown(int n) const {
+    const Element& e = def_.elements()[std::size_t(def_.fieldElement(n))];
+    const std::string& shown = state_[std::size_t(n - 1)].shown;
+    if (e.picture->kind == Picture::Number) return parseNumber(*e.picture, shown);
+    const bool digits = shown.find_first_of("0123456789") != std::string::npos;
+    if (auto day = parseDate(digits ? shown : std::string())) return std::int64_t(*day);
+    return std::nullopt;
 }
 
 bool Screen::editable(int n) const {

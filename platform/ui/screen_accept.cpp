@@ -36,17 +36,23 @@ bool Screen::completeInPass(int n) {
     FieldState& s = state_[std::size_t(n - 1)];
     switch (e.kind) {
     case Element::Kind::Entry:
-    case Element::Kind::TextBox:
+    case Element::Kind::TextBox: {
         if (e.isPlaceholder()) return true;
-        s.shown = showValue(n);
-        if (e.options & opt::upper)
-            std::transform(s.shown.begin(), s.shown.end(), s.shown.begin(), [](char c) { return upper(c); });
-        if (!storeShown(n, true)) {
+        // A date or number that an armed key left unread keeps what was
+        // typed: the pass stops there with a beep, for it to be corrected.
+        const bool typed = e.kind == Element::Kind::Entry && e.picture->kind != Picture::String && !readShown(n);
+        if (!typed) {
             s.shown = showValue(n);
+            if (e.options & opt::upper)
+                std::transform(s.shown.begin(), s.shown.end(), s.shown.begin(), [](char c) { return upper(c); });
+        }
+        if (!storeShown(n, true)) {
+            if (!typed) s.shown = showValue(n);
             return false;
         }
         drawField(n, false);
         return true;
+    }
     case Element::Kind::Menu:
         chooseItem(n, highlightFor(ei));
         return true;

@@ -3,6 +3,7 @@
 // an armed key, which stores what the field shows and ends it at once.
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "ui/screen.h"
 
@@ -164,15 +165,16 @@ Screen::End Screen::editEntry(int n) {
     Display& d = rt().display;
     const int row = absRow(ei, occurrenceOf(ei)), col = absCol(ei, occurrenceOf(ei));
     const int shownWidth = e.picture->width;
-    if (number) {
+    if (number) {  // a zero is typed afresh; other text is edited as it stands
         std::size_t first = b.find_first_not_of(' ');
-        b = first == std::string::npos || e.var.number(e.picture->decimals) == 0 ? std::string() : b.substr(first);
+        b = first == std::string::npos || readShown(n) == 0 ? std::string() : b.substr(first);
         b.resize(std::size_t(shownWidth), ' ');
     }
     if (upperCase) toUpper(b);
     const int width = int(b.size());
     const std::string atEntry = b;
     int p = 0, offset = 0;
+    bool full = false;  // the last place was just typed: the cursor stands past it
     for (;;) {
         if (p < offset) offset = p;
         if (p >= offset + shownWidth) offset = p - shownWidth + 1;
@@ -181,6 +183,7 @@ Screen::End Screen::editEntry(int n) {
         d.show(row, col, visible, selectedOf(ei));
         d.setCursor(row, col + p - offset);
         const KeyCode k = readKey();
+        const bool wasFull = std::exchange(full, false);
         std::optional<End> end;
         bool restored = false;
         if (entryKey(n, k, atEntry, end, restored)) {
@@ -210,14 +213,16 @@ Screen::End Screen::editEntry(int n) {
         }
         if (editSpan(b, p, 0, width, k, upperCase)) continue;
         const bool allowed =
-            printable(k) && (!number || (k >= '0' && k <= '9') || k == '-' || k == ',' || k == ' ' ||
-                             (k == '.' && e.picture->decimals > 0));
+            printable(k) && !wasFull &&
+            (!number || (k >= '0' && k <= '9') || k == ',' || k == ' ' || (k == '.' && e.picture->decimals > 0));
         if (!allowed || !typeAt(b, p, width, upperCase ? upper(char(k)) : char(k))) {
             rt().beep();
+            full = wasFull;  // a refused key moves nothing
             continue;
         }
         if (p >= width) {
             p = width - 1;
+            full = true;
             if (autoComplete && storeShown(n, true)) return leaveEntry(n, End::Forward);
         }
     }
@@ -609,6 +614,7 @@ Screen::End Screen::editTextBox(int n) {
     if (upperCase) toUpper(b);
     const std::string atEntry = b;
     int p = 0;
+    bool full = false;  // the last cell was just typed: the cursor stands past it
     auto finish = [&](End end) {
         d.hideCursor();
         if (end == End::Backward) s.shown = showValue(n);
@@ -624,6 +630,7 @@ Screen::End Screen::editTextBox(int n) {
         for (int r = 0; r < rows; ++r) d.show(row + r, col, b.substr(std::size_t(r * cols), std::size_t(cols)), selectedOf(ei));
         d.setCursor(row + p / cols, col + p % cols);
         const KeyCode k = readKey();
+        const bool wasFull = std::exchange(full, false);
         if (alerted(k)) {
             store(false);
             return finish(End::Alert);
@@ -668,15 +675,16 @@ Screen::End Screen::editTextBox(int n) {
         default:
             handled = editSpan(b, p, 0, size, k, upperCase);
             if (!handled && printable(k)) {
-                handled = typeAt(b, p, size, upperCase ? upper(char(k)) : char(k));
+                handled = !wasFull && typeAt(b, p, size, upperCase ? upper(char(k)) : char(k));
                 if (!handled) rt().beep();
+                full = handled ? p == size : wasFull;  // a refused key moves nothing
                 handled = true;
-                p = std::min(p, size);
             }
             break;
         }
         if (!handled) {
             rt().beep();
+            full = wasFull;
             continue;
         }
         if ((e.options & opt::wordWrap) && k != key::Del) wrapWords(b, p, rows, cols);

@@ -108,11 +108,24 @@ TEST(Pictures, TypedNumbers) {
     };
     const Row rows[] = {
         {&money, "1234.5", 123450},   {&money, "  1,234.50", 123450}, {&money, "0.005", 1},
-        {&money, "12", 1200},         {&money, "", 0},                {&money, "-3.25", -325},
-        {&money, "3.25-", -325},      {&money, "1.2.3", std::nullopt}, {&money, "12a", std::nullopt},
-        {&money, "1000000", std::nullopt}, {&whole, "42", 42},        {&whole, "4.2", std::nullopt},
+        {&money, "12", 1200},         {&money, "", 0},                {&money, "1.2.3", std::nullopt},
+        {&money, "12a", std::nullopt}, {&money, "1000000", std::nullopt}, {&whole, "42", 42},
+        {&whole, "4.2", std::nullopt},
+        // The pictures are unsigned: a sign, wherever it stands, is refused.
+        {&money, "-3.25", std::nullopt}, {&money, "3.25-", std::nullopt}, {&money, "  -25.00", std::nullopt},
+        {&money, "-", std::nullopt},     {&money, "+3", std::nullopt},    {&whole, "-42", std::nullopt},
     };
     for (const Row& r : rows) EXPECT_EQ(parseNumber(*r.p, r.typed), r.value) << '"' << r.typed << '"';
+}
+
+// What formatNumber shows reads back as the value it shows, negative ones
+// too (a file may hold them); text it never writes does not.
+TEST(Pictures, ShownNumbersReadBack) {
+    const Picture money = Picture::parse("@N10.2");
+    for (std::int64_t cents : {0, 1, 12345, -2500, -1234567, 99999999})
+        EXPECT_EQ(readNumber(money, formatNumber(money, cents)), cents) << cents;
+    for (const char* shown : {"-", "##########", "--5", "5-"})
+        EXPECT_EQ(readNumber(money, shown), std::nullopt) << '"' << shown << '"';
 }
 
 TEST(Money, SumsAreExact) {

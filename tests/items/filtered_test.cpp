@@ -17,6 +17,7 @@
 #include "items/filtered_procedures.h"
 #include "items/session.h"
 #include "menus/menus.h"
+#include "reports/procedures.h"
 #include "base/values.h"
 #include "case_name.h"
 
@@ -633,6 +634,92 @@ TEST_F(Filtered, CtrlEscInTheDialogListsWhatTheBuffersHold) {
     EXPECT_EQ(textAt(at(1), 4, 5, 25), "");
     EXPECT_EQ(total(at(1)), "      5.00");
 }
+
+// ---- The printed list holds what the browse shows -----------------------------------------
+
+// Items whose names differ only in case from the chosen TOOLS, GARAGE and
+// ANN, and items just outside the selection: the range field compares
+// without regard to case, the further tests byte for byte, in the browse
+// and in the list it prints.
+std::vector<Item> mixedCaseItems() {
+    return {
+        {"DRILL", "", "TOOLS", "ANN", "GARAGE", on(3, 7, 93), 12035},
+        {"SAW", "", "TOOLS", "BEN", "Garage", on(1, 15, 92), 4510},
+        {"HAMMER", "", "Tools", "ANN", "GARAGE", on(6, 1, 91), 1299},
+        {"LAMP", "", "FURNITURE", "Ann", "GARAGE", on(2, 2, 94), 3000},
+        {"PLANE", "", "TOOLS", "ANN", "garage", on(5, 5, 95), 777},
+        {"RASP", "", "tools", "Ann", "Garage", on(8, 8, 90), 1},
+        {"CHISEL", "", "TOOLS", "ANN", "GARAGE", on(12, 31, 89), 500},
+        {"VISE", "", "TOOLS", "ANN", "GARAGES", on(4, 4, 94), 250},
+        {"AWL", "", "TOOLSET", "ANN", "GARAGE", on(4, 4, 94), 125},
+        {"FILE", "", "TOOLS", "ANNE", "GARAGE", on(4, 4, 94), 64},
+    };
+}
+
+// The items, count and total of a printed selection list: the item blocks
+// stand between the rule that ends the page header and the one that
+// starts the totals, each ending in a rule of dashes.
+struct PrintedList {
+    std::vector<std::string> names;
+    std::string count, total;
+};
+
+PrintedList printedList(const std::string& printed) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : printed) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    lines.push_back(line);
+    const std::string doubleRule = "   " + std::string(76, '='), dashRule = "   " + std::string(76, '-');
+    PrintedList p;
+    int rules = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == doubleRule) ++rules;
+        if (rules == 1 && lines[i] == dashRule && i >= 2) p.names.push_back(trimmed(lines[i - 2].substr(3, 25)));
+        if (lines[i].rfind("   Total items on this list...", 0) == 0) {
+            p.count = lines[i].substr(30, 7);
+            p.total = lines[i].substr(69, 10);
+        }
+    }
+    return p;
+}
+
+class PrintedFromBrowse : public Filtered, public ::testing::WithParamInterface<Member> {
+protected:
+    void SetUp() override {
+        Filtered::SetUp();
+        registerReportProcedures();  // the lists themselves, not the stand-ins
+    }
+};
+
+TEST_P(PrintedFromBrowse, HoldsTheItemsAndTheTotalThatTheBrowseShows) {
+    const Member& m = GetParam();
+    addItems(mixedCaseItems());
+    choose("TOOLS", "ANN", "GARAGE", on(1, 1, 90), on(12, 31, 95));
+    // F5 on the first row prints the list; the browse, back, is left with Esc.
+    const int keysBeforeBack = m.choices + 3;
+    const auto shoot = hb.onRead;
+    hb.onRead = [this, shoot, keysBeforeBack](int read) {
+        shoot(read);
+        if (read == keysBeforeBack) hb.key(key::Esc);
+    };
+    direct(m, {key::F5});
+    const Cells& shown = at(std::size_t(m.choices + 2));
+    const std::vector<std::string> listed = names(shown, m);
+    ASSERT_FALSE(listed.empty());
+    const PrintedList printed = printedList(hb.printed);
+    EXPECT_EQ(printed.names, listed);
+    EXPECT_EQ(printed.total, total(shown));
+    EXPECT_EQ(printed.count, formatNumber(Picture::parse("@N7"), std::int64_t(listed.size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, PrintedFromBrowse, ::testing::ValuesIn(kMembers));
 
 }  // namespace
 }  // namespace dk::testing_support

@@ -226,6 +226,40 @@ INSTANTIATE_TEST_SUITE_P(
                       RequiredCase{"ZeroCostWithF10", {"X", "", "", "", "TOOLS", "ANN", "BATH"}, "010195", key::F10,
                                    15, 64}), CaseName());
 
+// An impossible purchase date and F10: the form stops at the date with a
+// beep, the date keeps what was typed and stays in edit, and nothing is
+// saved (a changed item keeps its old date only because it was not saved).
+class ImpossibleDate : public ItemFormTest, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(ImpossibleDate, StaysTypedAndHoldsTheFormAtTheDate) {
+    const Variant& v = GetParam();
+    const int action = v.shift == 0 ? 1 : 2;
+    if (action == 1) {
+        newItem(1);
+        enter({"X", "", "", "", "TOOLS", "ANN", "BATH"});
+    } else {
+        storeTv();
+        keys(Keys(7, key::Enter));
+        keys({key::CtrlHome});  // the date is typed in insert mode: blank it first
+    }
+    type("133193");  // the sixth digit tries to complete it: a beep
+    keys({key::F10, key::CtrlEsc});
+    runForm(v.procedure, action);
+    EXPECT_EQ(ACTIONCODE, action) << "abandoned with Ctrl+Esc";
+    EXPECT_EQ(textAt(last(), 15 - v.shift, 39, 8), "13/31/93");
+    EXPECT_EQ(attrAt(last(), 15 - v.shift, 39), 0x0F) << "the date is being edited";
+    EXPECT_EQ(hb.beeps(), 2);
+    if (action == 1) {
+        EXPECT_EQ(ITEMFILE.RECORDS(), 0);
+    } else {
+        ASSERT_TRUE(stored(42));
+        EXPECT_EQ(HIF.PURCHASEDATE, day(3, 7, 1993));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ImpossibleDate, ::testing::Values(kItemForm, kItemView),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The lookup checks ----------------------------------------------------------------
 
 TEST_F(ItemFormTest, UnknownCategoryOpensTheTableInSelectModeAndTakesThePick) {

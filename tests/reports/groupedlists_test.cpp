@@ -42,8 +42,8 @@ protected:
 struct SelectionCase {
     const char* name;
     // What the browse and its dialog leave: the item record buffer's
-    // category, location and owner; the chosen location and owner.
-    std::string_view category, location, owner, chosenLocation, chosenOwner;
+    // category, location and owner; the chosen location, owner and category.
+    std::string_view category, location, owner, chosenLocation, chosenOwner, chosenCategory;
     int body;
     std::string header;
     // The item blocks and totals of the seven items of addItems().
@@ -57,6 +57,7 @@ protected:
         load({"", c.category, c.owner, c.location});
         HLF.LOCATION = c.chosenLocation;
         HOF.OWNERNAME = c.chosenOwner;
+        HIC.CATEGORY = c.chosenCategory;
     }
 };
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, Selection,
     ::testing::Values(
         SelectionCase{
-            "RPTCATEGORY", "KITCHEN GOODS", "", "", "", "", 54,
+            "RPTCATEGORY", "KITCHEN GOODS", "", "", "", "", "", 54,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "             Items purchased between   1/01/90  and  12/31/90\n\r"
             "            For the CATEGORY......[ Kitchen Goods             ]\n\r"
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
             "   ============================================================================\n\r"
             "   Total items on this list...      2           Total listed value...     70.25\r\n\r"},
         SelectionCase{
-            "RPTLOCATION", "", "GARAGE", "", "", "", 54,
+            "RPTLOCATION", "", "GARAGE", "", "", "", "", 54,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "            Items purchased between   1/01/90 and 12/31/90\n\r"
             "            For the LOCATION......[ Garage               ]\n\r"
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
             "   ============================================================================\n\r"
             "   Total items on this list...      2           Total listed value...    102.49\r\n\r"},
         SelectionCase{
-            "RPTOWNER", "", "", "ANN LEE", "", "", 54,
+            "RPTOWNER", "", "", "ANN LEE", "", "", "", 54,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "             Items purchased beteen   1/01/90 and  12/31/90\n\r"
             "            For the OWNER......[ Ann Lee                   ]\n\r"
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
             "   ============================================================================\n\r"
             "   Total items on this list...      2           Total listed value...     57.50\r\n\r"},
         SelectionCase{
-            "RPTCATOWNER", "TOOLS", "", "", "", "BOB RAY", 54,
+            "RPTCATOWNER", "TOOLS", "", "", "", "BOB RAY", "", 54,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "             Items purchased between   1/01/90  and  12/31/90\n\r"
             "   CATEGORY...[TOOLS                    ]   OWNER...[BOB RAY                  ]\n\r"
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
             "   ============================================================================\n\r"
             "   Total items on this list...      2           Total listed value...    119.99\r\n\r"},
         SelectionCase{
-            "RPTCATLOCALE", "TOOLS", "", "", "GARAGE", "", 54,
+            "RPTCATLOCALE", "TOOLS", "GARAGE", "", "GARAGE", "", "TOOLS", 54,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "             Items purchased between   1/01/90  and  12/31/90\n\r"
             "   CATEGORY...[ Tools                     ] LOCATION... [ GARAGE              ]\n\r"
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
             "   ============================================================================\n\r"
             "   Total items on this list...      2           Total listed value...    102.49\r\n\r"},
         SelectionCase{
-            "RPTOWNLOCALE", "", "KITCHEN", "", "", "ANN LEE", 54,
+            "RPTOWNLOCALE", "", "KITCHEN", "", "", "ANN LEE", "", 54,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "             Items purchased between   1/01/90  and  12/31/90\n\r"
             "   LOCATION...[KITCHEN             ]        OWNER...[ANN LEE                  ]\n\r"
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
             "   ============================================================================\n\r"
             "   Total items on this list...      1           Total listed value...     45.00\r\n\r"},
         SelectionCase{
-            "RPTCOMBINED", "TOOLS", "", "", "GARAGE", "BOB RAY", 50,
+            "RPTCOMBINED", "TOOLS", "", "", "GARAGE", "BOB RAY", "", 50,
             "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
             "             Items purchased between   1/01/90  and  12/31/90\n\n\r"
             "              For the CATEGORY....[TOOLS                    ]\n\r"

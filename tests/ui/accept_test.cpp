@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -636,6 +637,79 @@ TEST_F(AcceptTest, F10StoresTheFieldAndThePassCompletesTheForm) {
     EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
+// A date or number that does not read as a value, ended with the armed
+// F10: the variable keeps its value, the field keeps what was typed, and
+// the pass stops there with a beep until it is corrected.
+struct UnreadCase {
+    const char* name;
+    const char* picture;
+    std::int64_t start;  // a day number, or cents
+    Keys typed;          // then F10
+    const char* shown;   // what the field shows while the pass waits in it
+    Keys corrected;      // then Enter
+    std::int64_t value;
+};
+
+class Unread : public AcceptTest, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(Unread, StaysThroughF10AndStopsThePass) {
+    const UnreadCase& c = GetParam();
+    Day date = Day(c.start);
+    Money cost = Money::fromCents(c.start);
+    const bool isDate = std::string(c.picture) == "@D1";
+    ScreenDef def(5, 20, 1, 1, 0x1F);
+    def.placeholder(1, 1);
+    if (isDate)
+        def.entry(2, 5, c.picture, date, opt::required);
+    else
+        def.entry(2, 5, c.picture, cost, opt::required);
+    Screen scr(std::move(def.placeholder(3, 1).pause(4, 1)));
+    const auto value = [&] { return isDate ? std::int64_t(date) : cost.cents; };
+    ALERT(key::F10);
+    queue(c.typed);
+    backend.key(key::F10);
+    scr.ACCEPT();
+    scr.ACCEPT();
+    ASSERT_EQ(KEYCODE(), key::F10);
+    EXPECT_EQ(value(), c.start) << "nothing stored";
+    EXPECT_EQ(cellsAt(2, 5, 10).substr(0, std::strlen(c.shown)), c.shown) << "the typing stays on the screen";
+    EXPECT_EQ(backend.beeps(), 0);
+
+    std::string waiting;
+    std::uint8_t attr = 0;
+    backend.onRead = [&](int) {
+        if (!waiting.empty()) return;
+        waiting = cellsAt(2, 5, 10);
+        attr = rt().display.at(2, 5).attr;
+    };
+    queue(c.corrected);
+    backend.key(key::Enter);
+    scr.UPDATE();
+    scr.SELECT(CURRENT);
+    scr.SELECT();
+    scr.ACCEPT();
+    EXPECT_EQ(scr.FIELD(), 2) << "the pass stopped in the field";
+    EXPECT_EQ(waiting.substr(0, std::strlen(c.shown)), c.shown);
+    EXPECT_EQ(attr, reverseAttr(0x1F)) << "the field is being edited";
+    EXPECT_EQ(backend.beeps(), 1);
+    EXPECT_EQ(value(), c.value);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Unread,
+    ::testing::Values(
+        UnreadCase{"ImpossibleDateInABlankField", "@D1", 0, {'1', '3', '3', '1', '9', '3'}, "13/31/93",
+                   {key::CtrlHome, '1', '2', '3', '1', '9', '3'}, day(12, 31, 1993)},
+        // The date it had is not kept in silence either.
+        UnreadCase{"ImpossibleDateOverADate", "@D1", day(3, 7, 1993), {'1', '3', '3', '1'}, "13/31/93",
+                   {'1', '2'}, day(12, 31, 1993)},
+        UnreadCase{"TwoDecimalPoints", "@N10.2", 500, {key::CtrlHome, '1', '.', '2', '.', '3'}, "1.2.3",
+                   {key::End, key::Backspace, key::Backspace}, 120},
+        UnreadCase{"TwoDecimalPointsInAZeroField", "@N10.2", 0, {'1', '.', '2', '.', '3'}, "1.2.3",
+                   {key::End, key::Backspace, key::Backspace}, 120}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- String editing ----------------------------------------------------------------------
 
 struct EditCase {
@@ -683,6 +757,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"BackspaceAtStartDoesNothing", "HELLO", 0, false, {key::Backspace}, false, "HELLO", 0},
         EditCase{"InsertShiftsRight", "HELLO", 0, true, {'X'}, false, "XHELLO", 0},
         EditCase{"InsertRefusedWhenFull", "ABCDEFGHIJ", 0, true, {'X'}, false, "ABCDEFGHIJ", 1},
+        EditCase{"OverwriteRefusedOnceTypedFull", "", 0, false, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'}, false, "ABCDEFGHIJ", 2},
         EditCase{"InsToggles", "HELLO", 0, false, {key::Ins, 'X'}, false, "XHELLO", 0},
         EditCase{"InsertOptionForcesInsert", "HELLO", opt::insert, false, {'X'}, false, "XHELLO", 0},
         EditCase{"OverwriteOptionForcesOverwrite", "HELLO", opt::overwrite, true, {'X'}, false, "XELLO", 0},
@@ -824,6 +899,12 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"ReplaceAfterCtrlHome", "@N10.2", 15000, 0, {key::CtrlHome, '2', '0', '0'}, false, 20000, "    200.00", 0},
         NumberCase{"EditedFromTheLeft", "@N10.2", 15000, 0, {'2'}, false, 25000, "    250.00", 0},
         NumberCase{"LettersBeep", "@N10.2", 0, 0, {'A', '5'}, false, 500, "      5.00", 1},
+        // Unsigned: a minus sign beeps and is not typed, before or after the digits.
+        NumberCase{"MinusBeeps", "@N10.2", 0, 0, {'-', '2', '5'}, false, 2500, "     25.00", 1},
+        NumberCase{"TrailingMinusBeeps", "@N10.2", 0, 0, {'5', '-'}, false, 500, "      5.00", 1},
+        NumberCase{"MinusBeepsBeforeTheLargestCost", "@N10.2", 0, opt::autoComplete, {'-', '9', '9', '9', '9', '9', '9', '.', '9', '9'}, false, 99999999, "999,999.99", 1},
+        // A negative value kept from before cannot be completed as it is.
+        NumberCase{"KeptNegativeMustBeCorrected", "@N10.2", -2500, 0, {key::Enter, key::Del}, false, 2500, "     25.00", 1},
         NumberCase{"RequiredZeroRefused", "@N10.2", 0, opt::required, {key::Enter, '1'}, false, 100, "      1.00", 0},
         NumberCase{"AutoComplete", "@N10.2", 0, opt::autoComplete, {'0', '0', '0', '0', '1', '0', '0', '.', '5', '0'}, true, 10050, "    100.50", 0},
         NumberCase{"WholeNumber", "@N7", 0, 0, {'1', '2', '3', '4'}, false, 1234, "  1,234", 0},
@@ -875,7 +956,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"UpperCase", "ab", opt::upper, {key::End, 'c', key::Enter, key::Enter}, 2, "ABC", 0},
         BoxCase{"EscRestoresAChangeAndStays", "ABC", 0, {'X', key::Esc, key::Enter, key::Enter}, 2, "ABC", 0},
         BoxCase{"EscUnchangedBacksOut", "ABC", 0, {key::Esc}, 1, "ABC", 0},
-        BoxCase{"RequiredBlankStays", "", opt::required, {key::Enter, key::Enter, 'A', key::Down, key::Enter}, 2, "          A", 1}),
+        BoxCase{"RequiredBlankStays", "", opt::required, {key::Enter, key::Enter, 'A', key::Down, key::Enter}, 2, "          A", 1},
+        // Typed full, the box takes no more: the last cell keeps its character.
+        BoxCase{"FullBoxRefusesMore", "ABCDEFGHIJKLMNOPQRS", opt::upper | opt::wordWrap, {key::End, key::Down, key::End, 't', 'u', 'v', key::Enter, key::Enter}, 2, "ABCDEFGHIJKLMNOPQRST", 2},
+        BoxCase{"FullBoxTypesOnceTheCursorMoves", "ABCDEFGHIJKLMNOPQRS", 0, {key::Down, key::End, 'T', key::Left, 'X', key::Enter, key::Enter}, 2, "ABCDEFGHIJKLMNOPQRXT", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AcceptTest, PauseShowsItsPromptOnlyWhileWaiting) {

@@ -62,11 +62,15 @@ inline std::string formatMoney(const Picture& p, Money m) { return formatNumber(
 // Reads what was typed into a date field (digits in the mm/dd/yy shape,
 // with or without the slashes): blank gives 0, a bad date nullopt.
 std::optional<Day> parseDate(std::string_view typed);
-// Reads what was typed into a number field: digits, commas, one decimal
-// point, a leading or trailing '-'. Blank gives 0; anything else, or a
-// value too large for the picture, gives nullopt. The result is scaled by
-// 10^decimals (rounded half away from zero).
+// Reads what was typed into a number field: digits, commas and one decimal
+// point; the pictures are unsigned, so a sign is refused like any other
+// character. Blank gives 0; anything else, or a value too large for the
+// picture, gives nullopt. The result is scaled by 10^decimals (rounded
+// half away from zero).
 std::optional<std::int64_t> parseNumber(const Picture& p, std::string_view typed);
+// Reads back a value as formatNumber shows it, with its leading '-' when it
+// is negative (a value kept in a file may be, though none can be typed).
+std::optional<std::int64_t> readNumber(const Picture& p, std::string_view shown);
 
 // ---- String helpers --------------------------------------------------------
 // CENTER: the text without its leading and trailing blanks, centred in

@@ -377,6 +377,8 @@ private:
     void drawField(int n, bool selected);
     std::string showValue(int n) const;
     bool storeShown(int n, bool forward);
+    // The value the text of a date or number entry reads as, if any.
+    std::optional<std::int64_t> readShown(int n) const;
     bool editable(int n) const;
     End leaveEntry(int n, End end);
     bool entryKey(int n, KeyCode k, const std::string& atEntry, std::optional<End>& end, bool& restored);
