@@ -80,6 +80,8 @@ public:
     sqlite3* handle() const { return db_; }
 
     // Runs one statement to its end; rows it returns are passed over.
+    // SQL of more than one statement is refused (SQLITE_MISUSE), as by
+    // every Statement, so that nothing in it goes unrun.
     void exec(std::string_view sql);
     // Whether the main database is opened read-only.
     bool readOnly() const;
