@@ -1,0 +1,127 @@
+// BUILD: every key of a keyed file made again from its records (and the
+// free positions and the memo's orphans seen to), in one transaction.
+#include <limits>
+#include <utility>
+
+#include "keyedfile_impl.h"
+
+namespace dk {
+
+void KeyedFile::Impl::build() {
+    clearError();
+    const bool wasOpen = open;
+    if (!wasOpen && !attempt([&] { return connect(); })) {
+        closeDb();  // the error stays
+        return;
+    }
+    resetStreams();
+    ++gen;
+    bool ok = rebuild();
+    if (ok) {
+        // A file whose damage the rebuild did not cure is rewritten whole.
+        ok = checked();
+        if (!ok && ERRORCODE() == err::RebuildKeys) ok = run("VACUUM") && checked();
+        if (!ok && ERRORCODE() == err::RebuildKeys) setError(err::Damaged);
+    }
+    if (!ok) {
+        if (!wasOpen) closeDb();
+        return;
+    }
+    if (!wasOpen) ready();
+    clearError();
+}
+
+bool KeyedFile::Impl::checked() {
+    return attempt([&] { return damageCheck(); });
+}
+
+bool KeyedFile::Impl::rebuild() {
+    if (rebuildOnce()) return true;
+    // An index too damaged to be dropped is struck from the schema; its
+    // pages are reclaimed by the VACUUM that the check then calls for.
+    return ERRORCODE() == err::Damaged && forgetIndexes() && rebuildOnce();
+}
+
+bool KeyedFile::Impl::forgetIndexes() {
+    clearError();
+    if (!run("PRAGMA writable_schema = ON")) return false;
+    const bool struck = attempt([&] {
+        sql::Prepared strike;
+        for (const std::string& name : schema.indexNames)
+            sql::Statement(db, strike, "DELETE FROM sqlite_master WHERE type = 'index' AND name = ?1")
+                .bindText(1, name)
+                .run();
+        return true;
+    });
+    return run("PRAGMA writable_schema = RESET") && struck;
+}
+
+bool KeyedFile::Impl::rebuildOnce() {
+    return attempt([&] {
+        sql::Transaction t(db, sql::Transaction::Immediate);
+        for (const std::string& name : schema.indexNames) db.exec("DROP INDEX IF EXISTS " + name);
+        rebuildFreeSlots();
+        refold();
+        if (def.memoWidth > 0) db.exec("DELETE FROM memo WHERE pos NOT IN (SELECT pos FROM " + schema.table + ")");
+        for (const std::string& sql : schema.indexSql) db.exec(sql);
+        t.commit();
+        return true;
+    });
+}
+
+// The free-slot table again: every position below the highest that no
+// record holds.
+void KeyedFile::Impl::rebuildFreeSlots() {
+    const std::optional<std::string> f = objectSql("table", "freeslot");
+    const bool ours = f && *f == schema.freeSql;
+    if (f && !ours) db.exec("DROP TABLE freeslot");
+    if (!ours) db.exec(schema.freeSql);
+    const std::string& t = schema.table;
+    db.exec("DELETE FROM freeslot WHERE pos IN (SELECT pos FROM " + t + ")");
+    db.exec("INSERT OR IGNORE INTO freeslot (pos) "
+            "WITH RECURSIVE n(p) AS (SELECT 1 UNION ALL SELECT p + 1 FROM n WHERE p < (SELECT max(pos) FROM " +
+            t + ")) SELECT p FROM n WHERE p <= (SELECT max(pos) FROM " + t + ") AND NOT EXISTS (SELECT 1 FROM " + t +
+            " WHERE pos = p)");
+}
+
+// Every record's key columns from its fields, a batch at a time.
+void KeyedFile::Impl::refold() {
+    if (schema.foldFields.empty()) return;
+    std::string cols = "pos", sets;
+    int n = 2;
+    for (int f : schema.foldFields) {
+        cols += ", " + schema.fieldCols[std::size_t(f)];
+        sets += (n > 2 ? ", " : "") + schema.foldCols[std::size_t(f)] + " = ?" + std::to_string(n);
+        ++n;
+    }
+    sql::Statement read(db, "SELECT " + cols + " FROM " + schema.table + " WHERE pos > ?1 ORDER BY pos LIMIT 1000");
+    sql::Statement write(db, "UPDATE " + schema.table + " SET " + sets + " WHERE pos = ?1");
+    std::vector<char> scratch(def.recordSize, ' ');
+    std::int64_t after = std::numeric_limits<std::int64_t>::min();
+    for (;;) {
+        std::vector<std::pair<std::int64_t, std::vector<std::string>>> batch;
+        read.reset();
+        read.bind(1, after);
+        while (read.step()) {
+            std::vector<std::string> folds;
+            int col = 1;
+            for (int f : schema.foldFields) {
+                const FieldDef& fd = def.fields[std::size_t(f)];
+                keyed::Codec::loadString(read, col++, scratch.data() + fd.offset, fd.width);
+                folds.push_back(keyed::fold(scratch.data() + fd.offset, fd.width));
+            }
+            batch.emplace_back(read.int64(0), std::move(folds));
+        }
+        read.reset();
+        if (batch.empty()) return;
+        for (auto& [pos, folds] : batch) {
+            write.bind(1, pos);
+            for (std::size_t i = 0; i < folds.size(); ++i) write.bindBlob(int(i) + 2, folds[i]);
+            write.run();
+            write.reset();
+        }
+        after = batch.back().first;
+    }
+}
+
+}  // namespace dk

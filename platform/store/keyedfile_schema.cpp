@@ -1,0 +1,173 @@
+// The names and SQL of a keyed file, from its description: the records in
+// a table named after the file, each key an index over folded copies of its
+// string components, the memo in a table "memo", deleted positions in a
+// table "freeslot". See "How the data is kept" in the README; what is made
+// here is what every existing file holds, so it changes only with the
+// layout version.
+#include <algorithm>
+
+#include "keyedfile_impl.h"
+
+namespace dk::keyed {
+
+namespace {
+
+std::string lower(const char* s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    return out;
+}
+
+// The statement that steps through key (or record) order in one way.
+std::string streamStatement(const Schema& s, int key, Kind kind) {
+    const bool back = kind >= BwdAll;
+    const std::string dir = back ? " DESC" : "";
+    std::string sql = "SELECT " + s.selectList(key) + s.from();
+    if (key == s.recordOrder()) {
+        static const char* const rel[kKinds] = {"", ">", ">=", "", "", "", "<", "<=", "", ""};
+        if (*rel[kind]) sql += std::string(" WHERE t.pos ") + rel[kind] + " ?1";
+        return sql + " ORDER BY t.pos" + dir;
+    }
+    const std::vector<std::string>& cols = s.keyCols[std::size_t(key)];
+    const std::size_t n = cols.size();
+    auto tuple = [&] {
+        std::string a = "(", b = "(";
+        for (std::size_t i = 0; i < n; ++i) {
+            a += (i ? ", t." : "t.") + cols[i];
+            b += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        return std::make_pair(a + ")", b + ")");
+    };
+    auto same = [&](const char* rel) {
+        std::string w = " WHERE ";
+        for (std::size_t i = 0; i < n; ++i) w += "t." + cols[i] + " = ?" + std::to_string(i + 1) + " AND ";
+        return w + "t.pos " + rel + " ?" + std::to_string(n + 1);
+    };
+    switch (kind) {
+    case FwdSameAfter: sql += same(">"); break;
+    case FwdSameFrom: sql += same(">="); break;
+    case BwdSameBefore: sql += same("<"); break;
+    case BwdSameUpto: sql += same("<="); break;
+    case FwdBeyond: { auto [a, b] = tuple(); sql += " WHERE " + a + " > " + b; break; }
+    case FwdFromValue: { auto [a, b] = tuple(); sql += " WHERE " + a + " >= " + b; break; }
+    case BwdBelow: { auto [a, b] = tuple(); sql += " WHERE " + a + " < " + b; break; }
+    case BwdUptoValue: { auto [a, b] = tuple(); sql += " WHERE " + a + " <= " + b; break; }
+    case FwdAll:
+    case BwdAll:
+    case kKinds: break;
+    }
+    const bool sameValue = kind == FwdSameAfter || kind == FwdSameFrom || kind == BwdSameBefore || kind == BwdSameUpto;
+    sql += " ORDER BY ";
+    if (!sameValue)
+        for (const std::string& c : cols) sql += "t." + c + dir + ", ";
+    return sql + "t.pos" + dir;
+}
+
+}  // namespace
+
+Schema::Schema(const FileDef& d, bool memo) : def(d), readsMemo(memo), table(d.table) {
+    const std::size_t nf = def.fields.size();
+    fieldCols.resize(nf);
+    foldCols.assign(nf, "");
+    for (std::size_t i = 0; i < nf; ++i) fieldCols[i] = lower(def.fields[i].name);
+    for (const KeyDef& k : def.keys)
+        for (int c : k.components)
+            if (def.fields[std::size_t(c)].type == FieldType::String)
+                foldCols[std::size_t(c)] = fieldCols[std::size_t(c)] + "_key";
+    for (std::size_t i = 0; i < nf; ++i)
+        if (!foldCols[i].empty()) foldFields.push_back(int(i));
+    int col = 1;
+    for (std::size_t i = 0; i < nf; ++i) {
+        bool inKey = false;
+        for (const KeyDef& k : def.keys)
+            inKey = inKey || std::find(k.components.begin(), k.components.end(), int(i)) != k.components.end();
+        if (!inKey) continue;
+        checkFields.push_back(int(i));
+        checkColumn.push_back(col);
+        col += foldCols[i].empty() ? 1 : 2;
+    }
+
+    tableSql = "CREATE TABLE " + table + " (\n  pos INTEGER PRIMARY KEY";
+    for (std::size_t i = 0; i < nf; ++i)
+        tableSql += ",\n  " + fieldCols[i] +
+                    (def.fields[i].type == FieldType::String ? " TEXT NOT NULL" : " INTEGER NOT NULL");
+    for (int f : foldFields) tableSql += ",\n  " + foldCols[std::size_t(f)] + " BLOB NOT NULL";
+    tableSql += "\n)";
+    memoSql = "CREATE TABLE memo (\n  pos INTEGER PRIMARY KEY,\n  notes TEXT NOT NULL\n)";
+    freeSql = "CREATE TABLE freeslot (\n  pos INTEGER PRIMARY KEY\n)";
+
+    for (const KeyDef& k : def.keys) {
+        std::vector<std::string> cols;
+        for (int c : k.components) {
+            std::size_t f = std::size_t(c);
+            cols.push_back(foldCols[f].empty() ? fieldCols[f] : foldCols[f]);
+        }
+        keyCols.push_back(cols);
+        std::string name = table + "_" + lower(k.name);
+        std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + name + " ON " +
+                          table + " (";
+        for (std::size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + cols[i];
+        if (!k.unique) sql += ", pos";
+        sql += ")";
+        indexNames.push_back(name);
+        indexSql.push_back(sql);
+    }
+
+    // Reading.
+    for (int key = 0; key <= recordOrder(); ++key) {
+        std::array<std::string, kKinds>& kinds = streamSql.emplace_back();
+        for (int kind = 0; kind < kKinds; ++kind) kinds[std::size_t(kind)] = streamStatement(*this, key, Kind(kind));
+    }
+    getByPosSql = "SELECT " + selectList(-1) + from() + " WHERE t.pos = ?1";
+    for (const std::vector<std::string>& cols : keyCols) {
+        std::string where;
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            where += (i ? " AND t." : " WHERE t.") + cols[i] + " = ?" + std::to_string(i + 1);
+        getByKeySql.push_back("SELECT " + selectList(-1) + from() + where + " ORDER BY t.pos LIMIT 1");
+    }
+    countSql = "SELECT count(*) FROM " + table;
+
+    // Writing.
+    std::string cols = "pos", vals = "?1", sets;
+    int n = 2;
+    for (const std::string& c : fieldCols) {
+        cols += ", " + c;
+        vals += ", ?" + std::to_string(n);
+        sets += (n > 2 ? ", " : "") + c + " = ?" + std::to_string(n);
+        ++n;
+    }
+    for (int f : foldFields) {
+        cols += ", " + foldCols[std::size_t(f)];
+        vals += ", ?" + std::to_string(n);
+        sets += ", " + foldCols[std::size_t(f)] + " = ?" + std::to_string(n);
+        ++n;
+    }
+    insertSql = "INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ")";
+    updateSql = "UPDATE " + table + " SET " + sets + " WHERE pos = ?1";
+    removeSql = "DELETE FROM " + table + " WHERE pos = ?1";
+    existsSql = "SELECT 1 FROM " + table + " WHERE pos = ?1";
+}
+
+std::vector<std::string> Schema::creation() const {
+    std::vector<std::string> out{tableSql};
+    if (def.memoWidth > 0) out.push_back(memoSql);
+    out.push_back(freeSql);
+    for (const std::string& s : indexSql) out.push_back(s);
+    return out;
+}
+
+std::string Schema::selectList(int key) const {
+    std::string s = "t.pos";
+    for (const std::string& c : fieldCols) s += ", t." + c;
+    if (readsMemo) s += ", coalesce(m.notes, '')";
+    if (key >= 0 && key < recordOrder())
+        for (const std::string& c : keyCols[std::size_t(key)]) s += ", t." + c;
+    return s;
+}
+
+std::string Schema::from() const {
+    return " FROM " + table + " t" + (readsMemo ? " LEFT JOIN memo m ON m.pos = t.pos" : "");
+}
+
+}  // namespace dk::keyed
