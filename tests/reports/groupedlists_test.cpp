@@ -63,7 +63,7 @@ protected:
 TEST_P(Selection, WithNothingSelectedPrintsTheHeaderAndZeroTotals) {
     add({"LAMP", "LIGHTING", "CAROL", "DEN", day(6, 1, 90), 1000});
     select();
-    run(GetParam().name);
+    run(ProcedureName{GetParam().name});
     EXPECT_TRUE(samePrintout(printer.printed, "\r" + GetParam().header + kTotalsNone + footer(GetParam().body - 2)));
     EXPECT_EQ(linesOf(printer.printed), 66);
 }
@@ -71,7 +71,7 @@ TEST_P(Selection, WithNothingSelectedPrintsTheHeaderAndZeroTotals) {
 TEST_P(Selection, ListsTheItemsOfTheSelectionInTheRange) {
     addItems();
     select();
-    run(GetParam().name);
+    run(ProcedureName{GetParam().name});
     const std::string& items = GetParam().items;
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + GetParam().header + items + footer(GetParam().body - linesOf(items))));
@@ -213,7 +213,7 @@ TEST_F(Lists, TheFurtherTestsCompareByteForByte) {
     add({"SAW", "TOOLS", "BOB RAY", "GARAGE", day(3, 11, 90), 3000});
     load({"", "TOOLS", "", ""});
     HOF.OWNERNAME = "BOB RAY";
-    run("RPTCATOWNER");
+    run(proc::RPTCATOWNER);
     EXPECT_EQ(printer.printed.find("DRILL"), std::string::npos);
     EXPECT_NE(printer.printed.find("SAW"), std::string::npos);
 }
@@ -222,7 +222,7 @@ TEST_F(Lists, TheHeaderShowsTheCategoryAsTheLookupListSpellsIt) {
     addItems();
     CLEAR(ITEMFILE);
     HIF.ITEMCATEGORY = "tools";
-    run("RPTCATEGORY");
+    run(proc::RPTCATEGORY);
     EXPECT_NE(printer.printed.find("            For the CATEGORY......[ Tools                     ]\n\r"), std::string::npos);
     EXPECT_EQ(HIC.CATEGORY.clip(), "Tools");
 }
@@ -232,7 +232,7 @@ TEST_F(Lists, ACategoryMissingFromItsListShowsEmptyBracketsAndItsItems) {
     CLEAR(ITEMFILE);
     HIF.ITEMCATEGORY = "LINENS";
     HIC.CATEGORY = "Tools";
-    run("RPTCATEGORY");
+    run(proc::RPTCATEGORY);
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + kCategoryHeaderTop +
                                  "            For the CATEGORY......[                           ]\n\r" +
@@ -266,7 +266,7 @@ TEST_F(GroupPages, TotalsThatDoNotFitGoToANewPage) {
     addItems(18);
     CLEAR(ITEMFILE);
     HIF.ITEMCATEGORY = "TOOLS";
-    run("RPTCATEGORY");
+    run(proc::RPTCATEGORY);
     const std::string header = kCategoryHeaderTop +
                                "            For the CATEGORY......[ Tools                     ]\n\r" +
                                kCategoryHeaderBottom;
@@ -287,7 +287,7 @@ const std::string kRule = "   ==================================================
 
 TEST_F(GroupPages, AGroupHeadingAndEighteenItemsFillPageOne) {
     addItems(20);
-    run("PRTCATEGORY");
+    run(proc::PRTCATEGORY);
     const std::string header = kGroupedTop +
                                "             Location / Room       Owner                              Item Cost\n\r" +
                                kRule;
@@ -306,7 +306,7 @@ TEST_F(GroupPages, AGroupHeadingAndEighteenItemsFillPageOne) {
 TEST_F(GroupPages, AGroupHeadingCanEndAPage) {
     addItems(17);
     add({"ITEM 18", "WOOD", "ANN LEE", "GARAGE", day(6, 15, 90), 100, "M-1", "S-1"});
-    run("PRTCATEGORY");
+    run(proc::PRTCATEGORY);
     const std::string header = kGroupedTop +
                                "             Location / Room       Owner                              Item Cost\n\r" +
                                kRule;
@@ -336,7 +336,7 @@ class Grouped : public Lists, public ::testing::WithParamInterface<GroupedCase> 
 // KITCHEN GOODS group.
 TEST_P(Grouped, ListEveryItemByGroupWithGroupAndGrandTotals) {
     addItems();
-    run(GetParam().name);
+    run(ProcedureName{GetParam().name});
     const std::string& groups = GetParam().groups;
     EXPECT_TRUE(samePrintout(printer.printed, "\r" + kGroupedTop + GetParam().headings + kRule + groups +
                                                   footer(57 - linesOf(groups))));
@@ -344,7 +344,7 @@ TEST_P(Grouped, ListEveryItemByGroupWithGroupAndGrandTotals) {
 
 // An empty file prints no group: the header and the grand totals.
 TEST_P(Grouped, WithAnEmptyFilePrintTheHeaderAndZeroTotals) {
-    run(GetParam().name);
+    run(ProcedureName{GetParam().name});
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + kGroupedTop + GetParam().headings + kRule + kTotalsNone + footer(55)));
 }
@@ -451,7 +451,7 @@ TEST_F(Lists, CtrlEscAfterAGroupHeadingEndsTheList) {
     addItems();
     // Blocks: the set-up, the header, the first group heading.
     printer.pressAfter(3, key::CtrlEsc);
-    run("PRTOWNER");
+    run(proc::PRTOWNER);
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + kGroupedTop +
                                  "             Location / Room       Category                           Item Cost\n\r" +
