@@ -1,30 +1,45 @@
 #include "frame/directory.h"
 
 #include <map>
+#include <string>
+#include <utility>
 
 #include "ui/runtime.h"
 
 namespace dk {
 
 namespace {
-std::map<std::string, Procedure, std::less<>>& directory() {
-    static std::map<std::string, Procedure, std::less<>> d;
+struct Registered {
+    Procedure procedure;
+    std::vector<ProcedureName> calls;
+};
+
+std::map<std::string, Registered, std::less<>>& directory() {
+    static std::map<std::string, Registered, std::less<>> d;
     return d;
 }
 }  // namespace
 
-void registerProcedure(std::string_view name, Procedure p) { directory()[std::string(name)] = std::move(p); }
+void registerProcedure(ProcedureName name, Procedure p, std::vector<ProcedureName> calls) {
+    directory()[std::string(name.view())] = {.procedure = std::move(p), .calls = std::move(calls)};
+}
 
-bool procedureExists(std::string_view name) { return directory().find(name) != directory().end(); }
+bool procedureExists(ProcedureName name) { return directory().find(name.view()) != directory().end(); }
 
-void call(std::string_view name) {
-    auto it = directory().find(name);
+void call(ProcedureName name) {
+    auto it = directory().find(name.view());
     if (it == directory().end()) {
         rt().beep();
         return;
     }
-    Procedure p = it->second;  // a copy: the directory may change meanwhile
+    Procedure p = it->second.procedure;  // a copy: the directory may change meanwhile
     p();
+}
+
+std::vector<DirectoryEntry> directoryEntries() {
+    std::vector<DirectoryEntry> out;
+    for (const auto& [key, r] : directory()) out.push_back({.name = ProcedureName(key), .calls = r.calls});
+    return out;
 }
 
 }  // namespace dk

@@ -38,7 +38,7 @@ void DOMUSTAK() {
     d.blank();
     G_OPENFILES();
     d.clearColor();
-    call("START");
+    call(proc::START);
 }
 
 void G_OPENFILES() {

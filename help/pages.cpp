@@ -35,11 +35,11 @@ struct Prompt {
 struct Topic {
     int col;
     std::string_view text;
-    std::string_view page;
+    ProcedureName page;
 };
 
 struct HelpPage {
-    std::string_view name;
+    ProcedureName name;
     Kind kind;
     ScreenDef screen;
     Prompt prompt;
@@ -119,7 +119,7 @@ ScreenDef topicPage() { return dimmedScreen(0x20).paint(2, 3, 7, 76, 0x3B, Paint
 
 std::vector<HelpPage> makePages() {
     std::vector<HelpPage> pages;
-    pages.push_back({.name = "LOOKUPHELP", .kind = Kind::Page,
+    pages.push_back({.name = proc::LOOKUPHELP, .kind = Kind::Page,
         .screen = ScreenDef(23, 41, 2, 39, 0x20)
             .picture(1, 1,
                      {"╔══════════════════════════════════════╗",
@@ -170,7 +170,7 @@ std::vector<HelpPage> makePages() {
                       "..sssssssssssssssssssssssssssssssssssssss"},
                      kInks),
         .prompt = {.row = 22, .col = 42, .text = " press ESCape to clear help screen ", .attr = 0x0E}});
-    pages.push_back({.name = "NEWTABLEHELP", .kind = Kind::Page,
+    pages.push_back({.name = proc::NEWTABLEHELP, .kind = Kind::Page,
         .screen = ScreenDef(25, 80, 1, 1, 0x20).noRestore()
             .picture(1, 1,
                      joined({kListHelpTop,
@@ -188,7 +188,7 @@ std::vector<HelpPage> makePages() {
                      kFullPage,
                  kInks),
         .prompt = {.row = 24, .col = 24, .text = " Press ESCape to clear Help screen ", .attr = 0x0E}});
-    pages.push_back({.name = "TABLEHELP", .kind = Kind::Page,
+    pages.push_back({.name = proc::TABLEHELP, .kind = Kind::Page,
         .screen = ScreenDef(25, 80, 1, 1, 0x20).noRestore()
             .picture(1, 1,
                      joined({kListHelpTop,
@@ -206,7 +206,7 @@ std::vector<HelpPage> makePages() {
                      kFullPage,
                  kInks),
         .prompt = {.row = 24, .col = 24, .text = " Press ESCape to clear Help screen ", .attr = 0x0E}});
-    pages.push_back({.name = "LISTINGHELP", .kind = Kind::Page,
+    pages.push_back({.name = proc::LISTINGHELP, .kind = Kind::Page,
         .screen = ScreenDef(24, 79, 1, 1, 0x20)
             .picture(1, 1,
                      {"",
@@ -259,7 +259,7 @@ std::vector<HelpPage> makePages() {
                       "..........................................................sssssssssssssssssssss"},
                      kInks),
         .prompt = {.row = 21, .col = 10, .text = " Press ESCape to clear help screen ", .attr = 0x4E}});
-    pages.push_back({.name = "FORMHELP", .kind = Kind::Menu,
+    pages.push_back({.name = proc::FORMHELP, .kind = Kind::Menu,
         .screen = ScreenDef(8, 77, 2, 3, 0x20)
             .picture(1, 1,
                      {"╔══════════════════════════════════════════════════════════════════════════╗",
@@ -279,11 +279,11 @@ std::vector<HelpPage> makePages() {
                       "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs",
                       "..sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss"},
                      kInks),
-        .topics = {{.col = 5, .text = " ADDING Records ", .page = "ADDHELP"},
-                   {.col = 22, .text = " EDITING Records ", .page = "EDITHELP"},
-                   {.col = 40, .text = " DELETING Records ", .page = "DELETEHELP"},
-                   {.col = 59, .text = " PRINTING Records ", .page = "PRINTHELP"}}});
-    pages.push_back({.name = "ADDHELP", .kind = Kind::Page,
+        .topics = {{.col = 5, .text = " ADDING Records ", .page = proc::ADDHELP},
+                   {.col = 22, .text = " EDITING Records ", .page = proc::EDITHELP},
+                   {.col = 40, .text = " DELETING Records ", .page = proc::DELETEHELP},
+                   {.col = 59, .text = " PRINTING Records ", .page = proc::PRINTHELP}}});
+    pages.push_back({.name = proc::ADDHELP, .kind = Kind::Page,
         .screen = topicPage()
             .picture(4, 4,
                      {"╔════════════════╗",
@@ -328,7 +328,7 @@ std::vector<HelpPage> makePages() {
                       "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
                      kInks),
         .prompt = {.row = 21, .col = 63, .text = " ESC = EXIT ", .attr = 0x0E}});
-    pages.push_back({.name = "EDITHELP", .kind = Kind::Page,
+    pages.push_back({.name = proc::EDITHELP, .kind = Kind::Page,
         .screen = topicPage()
             .picture(4, 21,
                      {"╔═════════════════╗",
@@ -359,7 +359,7 @@ std::vector<HelpPage> makePages() {
                       "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
                      kInks),
         .prompt = {.row = 14, .col = 65, .text = " ESC = EXIT ", .attr = 0x0E}});
-    pages.push_back({.name = "DELETEHELP", .kind = Kind::Page,
+    pages.push_back({.name = proc::DELETEHELP, .kind = Kind::Page,
         .screen = topicPage()
             .picture(4, 39,
                      {"╔══════════════════╗",
@@ -388,7 +388,7 @@ std::vector<HelpPage> makePages() {
                       "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"},
                      kInks),
         .prompt = {.row = 13, .col = 48, .text = " ESC = EXIT ", .attr = 0x0E}});
-    pages.push_back({.name = "PRINTHELP", .kind = Kind::Page,
+    pages.push_back({.name = proc::PRINTHELP, .kind = Kind::Page,
         .screen = topicPage()
             .picture(4, 58,
                      {"╔══════════════════╗",
@@ -411,7 +411,7 @@ std::vector<HelpPage> makePages() {
                       "ffffffffffffffffffffffffffff"},
                      kInks),
         .prompt = {.row = 10, .col = 64, .text = " ESC = EXIT ", .attr = 0x0E}});
-    pages.push_back({.name = "NORECORD", .kind = Kind::Notice,
+    pages.push_back({.name = proc::NORECORD, .kind = Kind::Notice,
         .screen = ScreenDef(9, 32, 9, 22, 0x1E)
             .picture(1, 1,
                      {"╔═════════════════════════════╗",
@@ -480,7 +480,11 @@ void show(const HelpPage& page) {
 }  // namespace
 
 void registerHelpProcedures() {
-    for (const HelpPage& page : pages()) registerProcedure(page.name, [&page] { show(page); });
+    for (const HelpPage& page : pages()) {
+        std::vector<ProcedureName> topics;
+        for (const Topic& t : page.topics) topics.push_back(t.page);
+        registerProcedure(page.name, [&page] { show(page); }, std::move(topics));
+    }
 }
 
 }  // namespace dk

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/files.h"
@@ -35,7 +36,7 @@ struct Choice {
     const Key& key;
     std::string_view picture;
     int shownCol;
-    std::string_view pickList;
+    ProcedureName pickList;
 };
 
 const Choice& category() {
@@ -46,7 +47,7 @@ const Choice& category() {
                           .key = HIC.CATEGORIZE,
                           .picture = "@S25",
                           .shownCol = 45,
-                          .pickList = "CATEGORYVIEW"};
+                          .pickList = proc::CATEGORYVIEW};
     return c;
 }
 const Choice& owner() {
@@ -57,7 +58,7 @@ const Choice& owner() {
                           .key = HOF.OWNERIDENT,
                           .picture = "@S25",
                           .shownCol = 45,
-                          .pickList = "OWNERVIEW"};
+                          .pickList = proc::OWNERVIEW};
     return c;
 }
 const Choice& location() {
@@ -68,7 +69,7 @@ const Choice& location() {
                           .key = HLF.LOCATOR,
                           .picture = "@S20",
                           .shownCol = 47,
-                          .pickList = "LOCATIONVIEW"};
+                          .pickList = proc::LOCATIONVIEW};
     return c;
 }
 
@@ -77,7 +78,7 @@ const Choice& location() {
 // of which one cell of the right shadow strip (at openRow) shows what
 // lies beneath. ASKDATES has no choices and a window of its own.
 struct Dialog {
-    std::string_view procedure;
+    ProcedureName procedure;
     std::vector<const Choice*> choices;
     int top;
     int openRow;
@@ -85,14 +86,14 @@ struct Dialog {
 
 const std::array<Dialog, 8>& dialogs() {
     static const std::array<Dialog, 8> all{{
-        {.procedure = "ASKDATES"},
-        {.procedure = "ASKCATEGORY", .choices = {&category()}, .top = 3, .openRow = 3},
-        {.procedure = "ASKLOCATION", .choices = {&location()}, .top = 3, .openRow = 3},
-        {.procedure = "ASKOWNER", .choices = {&owner()}, .top = 3, .openRow = 3},
-        {.procedure = "ASKCATOWNER", .choices = {&category(), &owner()}, .top = 3, .openRow = 8},
-        {.procedure = "ASKCATLOC", .choices = {&category(), &location()}, .top = 3, .openRow = 8},
-        {.procedure = "ASKOWNERLOC", .choices = {&owner(), &location()}, .top = 3, .openRow = 8},
-        {.procedure = "ASKCOMBINED", .choices = {&category(), &owner(), &location()}, .top = 2, .openRow = 12},
+        {.procedure = proc::ASKDATES},
+        {.procedure = proc::ASKCATEGORY, .choices = {&category()}, .top = 3, .openRow = 3},
+        {.procedure = proc::ASKLOCATION, .choices = {&location()}, .top = 3, .openRow = 3},
+        {.procedure = proc::ASKOWNER, .choices = {&owner()}, .top = 3, .openRow = 3},
+        {.procedure = proc::ASKCATOWNER, .choices = {&category(), &owner()}, .top = 3, .openRow = 8},
+        {.procedure = proc::ASKCATLOC, .choices = {&category(), &location()}, .top = 3, .openRow = 8},
+        {.procedure = proc::ASKOWNERLOC, .choices = {&owner(), &location()}, .top = 3, .openRow = 8},
+        {.procedure = proc::ASKCOMBINED, .choices = {&category(), &owner(), &location()}, .top = 2, .openRow = 12},
     }};
     return all;
 }
@@ -278,7 +279,11 @@ void runDialog(const Dialog& d) {
 }  // namespace
 
 void registerDialogs() {
-    for (const Dialog& d : dialogs()) registerProcedure(d.procedure, [&d] { runDialog(d); });
+    for (const Dialog& d : dialogs()) {
+        std::vector<ProcedureName> pickLists;
+        for (const Choice* c : d.choices) pickLists.push_back(c->pickList);
+        registerProcedure(d.procedure, [&d] { runDialog(d); }, std::move(pickLists));
+    }
 }
 
 }  // namespace dk

@@ -92,7 +92,7 @@ struct Column {
 };
 
 struct Member {
-    std::string_view procedure, dialog, report;
+    ProcedureName procedure, dialog, report;
     const Key& key;
     Var range;            // the key's first field
     bool (*selects)();    // the further selection, or none
@@ -129,7 +129,7 @@ const Rows kSingleInks = {kCategoryInks, kPlainInks, kPlainInks};
 
 const std::array<Member, 7>& members() {
     static const std::array<Member, 7> all{{
-        {.procedure = "ITEMCATS", .dialog = "ASKCATEGORY", .report = "RPTCATEGORY",
+        {.procedure = proc::ITEMCATS, .dialog = proc::ASKCATEGORY, .report = proc::RPTCATEGORY,
          .key = HIF.CATEGORYORDR,
          .range = HIF.ITEMCATEGORY,
          .head = {kCategoryRow,
@@ -145,7 +145,7 @@ const std::array<Member, 7>& members() {
          .barCol = 4, .barWidth = 73,
          .arrowLeft = 3, .arrowRight = 77,
          .looksUpHeader = true},
-        {.procedure = "ITEMLOCALE", .dialog = "ASKLOCATION", .report = "RPTLOCATION",
+        {.procedure = proc::ITEMLOCALE, .dialog = proc::ASKLOCATION, .report = proc::RPTLOCATION,
          .key = HIF.LOCATIONORDR,
          .range = HIF.ITEMLOCATION,
          .head = {"│      #################### items purchased between ######## & ########     │",
@@ -162,7 +162,7 @@ const std::array<Member, 7>& members() {
          .label = "Total Item Value at this location = $", .labelCol = 30,
          .barCol = 4, .barWidth = 73,
          .arrowLeft = 3, .arrowRight = 77},
-        {.procedure = "ITEMOWNER", .dialog = "ASKOWNER", .report = "RPTOWNER",
+        {.procedure = proc::ITEMOWNER, .dialog = proc::ASKOWNER, .report = proc::RPTOWNER,
          .key = HIF.OWNERORDER,
          .range = HIF.OWNERNAME,
          .head = {kCategoryRow,
@@ -177,7 +177,7 @@ const std::array<Member, 7>& members() {
          .label = "Total Item Value for this owner = $", .labelCol = 32,
          .barCol = 4, .barWidth = 73,
          .arrowLeft = 3, .arrowRight = 77},
-        {.procedure = "ITEMCATOWN", .dialog = "ASKCATOWNER", .report = "RPTCATOWNER",
+        {.procedure = proc::ITEMCATOWN, .dialog = proc::ASKCATOWNER, .report = proc::RPTCATOWNER,
          .key = HIF.CATEGORYORDR,
          .range = HIF.ITEMCATEGORY,
          .selects = ownerChosen,
@@ -194,7 +194,7 @@ const std::array<Member, 7>& members() {
          .label = "Total Value this list = $", .labelCol = 42,
          .barCol = 4, .barWidth = 73,
          .arrowLeft = 3, .arrowRight = 77},
-        {.procedure = "ITEMCATLOC", .dialog = "ASKCATLOC", .report = "RPTCATLOCALE",
+        {.procedure = proc::ITEMCATLOC, .dialog = proc::ASKCATLOC, .report = proc::RPTCATLOCALE,
          .key = HIF.LOCATIONORDR,
          .range = HIF.ITEMLOCATION,
          .selects = categoryChosen,
@@ -214,7 +214,7 @@ const std::array<Member, 7>& members() {
          .label = "Total Value this list = $", .labelCol = 42,
          .barCol = 5, .barWidth = 72,
          .arrowLeft = 3, .arrowRight = 77},
-        {.procedure = "ITEMOWNLOC", .dialog = "ASKOWNERLOC", .report = "RPTOWNLOCALE",
+        {.procedure = proc::ITEMOWNLOC, .dialog = proc::ASKOWNERLOC, .report = proc::RPTOWNLOCALE,
          .key = HIF.LOCATIONORDR,
          .range = HIF.ITEMLOCATION,
          .selects = ownerChosen,
@@ -234,7 +234,7 @@ const std::array<Member, 7>& members() {
          .label = "Total Value this list = $", .labelCol = 42,
          .barCol = 5, .barWidth = 72,
          .arrowLeft = 3, .arrowRight = 77},
-        {.procedure = "ITEMCOMBINED", .dialog = "ASKCOMBINED", .report = "RPTCOMBINED",
+        {.procedure = proc::ITEMCOMBINED, .dialog = proc::ASKCOMBINED, .report = proc::RPTCOMBINED,
          .key = HIF.CATEGORYORDR,
          .range = HIF.ITEMCATEGORY,
          .selects = ownerAndLocationChosen,
@@ -321,9 +321,9 @@ public:
                       .key = m.key,
                       .pageSize = pageSize(m),
                       .columns = columnsOf(m),
-                      .form = "ITEMVIEW",
+                      .form = proc::ITEMVIEW,
                       .sideCalls = {{.key = key::F5, .procedure = m.report},
-                                    {.key = key::F1, .procedure = "TABLEHELP"}},
+                                    {.key = key::F1, .procedure = proc::TABLEHELP}},
                       .start = Start::InField1}),
           m_(m) {}
 
@@ -403,7 +403,7 @@ protected:
     void onEmpty() override {
         ITEMFILE.CLEAR();
         ACTIONCODE = kEmptyList;
-        call("NORECORD");
+        call(proc::NORECORD);
         leave();
     }
 
@@ -459,7 +459,8 @@ private:
 }  // namespace
 
 void registerFilteredBrowses() {
-    for (const Member& m : members()) registerProcedure(m.procedure, [&m] { FilteredBrowse(m).run(); });
+    for (const Member& m : members())
+        registerProcedure(m.procedure, [&m] { FilteredBrowse(m).run(); }, {m.dialog, m.report});
 }
 
 }  // namespace dk

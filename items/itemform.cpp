@@ -40,26 +40,26 @@ const std::array<Lookup, 3>& lookups() {
 }
 
 struct ItemForm {
-    std::string_view procedure;
+    ProcedureName procedure;
     int shift;  // rows above ITEMFORM's
     bool tabs;  // the red tab strip above the box
     std::string_view title;
     int titleCol;
-    std::array<std::string_view, 3> lists;  // called for a category, owner, location not found
+    std::array<ProcedureName, 3> lists;  // called for a category, owner, location not found
 };
 
 const std::array<ItemForm, 2>& forms() {
     static const std::array<ItemForm, 2> all{{
-        {.procedure = "ITEMFORM",
+        {.procedure = proc::ITEMFORM,
          .shift = 0,
          .tabs = true,
          .title = "INVENTORY REPORT FORM", .titleCol = 31,
-         .lists = {"CATEGORIES", "OWNERS", "LOCATIONS"}},
-        {.procedure = "ITEMVIEW",
+         .lists = {proc::CATEGORIES, proc::OWNERS, proc::LOCATIONS}},
+        {.procedure = proc::ITEMVIEW,
          .shift = 1,
          .tabs = false,
          .title = "DOMUSTAK INVENTORY REPORT FORM", .titleCol = 26,
-         .lists = {"CATEGORYVIEW", "OWNERVIEW", "LOCATIONVIEW"}},
+         .lists = {proc::CATEGORYVIEW, proc::OWNERVIEW, proc::LOCATIONVIEW}},
     }};
     return all;
 }
@@ -149,7 +149,7 @@ ScreenDef formScreen(const ItemForm& f) {
 
 // A category, owner or location not in its list opens the list to pick
 // one from; without a pick the field must be corrected.
-void check(Screen& scr, const Lookup& l, std::string_view list) {
+void check(Screen& scr, const Lookup& l, ProcedureName list) {
     l.name.setText(l.item.text());
     l.file.GET(l.key);
     if (ERRORCODE() == 0) return;
@@ -168,7 +168,7 @@ void check(Screen& scr, const Lookup& l, std::string_view list) {
 // Help and the printout, from any field; the form goes on where it was.
 // The printout works in the item buffer, so the values on the form are
 // kept around it, and the record the form writes stays current.
-void sideCall(Screen& scr, std::string_view procedure) {
+void sideCall(Screen& scr, ProcedureName procedure) {
     scr.UPDATE(scr.FIELD());
     const int kept = ACTIONCODE;
     const ItemRecord record = HIF.RECORD;
@@ -227,7 +227,7 @@ void runForm(const ItemForm& f) {
         scr.ACCEPT();
         const KeyCode k = KEYCODE();
         if (k == key::F1 || k == key::F5) {
-            sideCall(scr, k == key::F1 ? "FORMHELP" : "PRINTFORM");
+            sideCall(scr, k == key::F1 ? proc::FORMHELP : proc::PRINTFORM);
             continue;
         }
         if (k == key::CtrlEsc) return;
@@ -257,7 +257,8 @@ void runForm(const ItemForm& f) {
 }  // namespace
 
 void registerItemForms() {
-    for (const ItemForm& f : forms()) registerProcedure(f.procedure, [&f] { runForm(f); });
+    for (const ItemForm& f : forms())
+        registerProcedure(f.procedure, [&f] { runForm(f); }, {f.lists.begin(), f.lists.end()});
 }
 
 }  // namespace dk

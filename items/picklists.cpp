@@ -70,7 +70,7 @@ const Frame kNarrow{
 };
 
 struct PickList {
-    std::string_view procedure;
+    ProcedureName procedure;
     KeyedFile& file;
     const Key& key;
     Var name;
@@ -86,21 +86,21 @@ struct PickList {
 
 const std::array<PickList, 3>& pickLists() {
     static const std::array<PickList, 3> all{{
-        {.procedure = "CATEGORYVIEW",
+        {.procedure = proc::CATEGORYVIEW,
          .file = ITEMCATS, .key = HIC.CATEGORIZE, .name = HIC.CATEGORY,
          .left = 2, .frame = kWide,
          .title = "ITEM CATEGORY TABLE", .titleCol = 8,
          .heading = "Category", .headingCol = 5,
          .rowCol = 5,
          .barCol = 4, .barWidth = 27},
-        {.procedure = "LOCATIONVIEW",
+        {.procedure = proc::LOCATIONVIEW,
          .file = LOCATION, .key = HLF.LOCATOR, .name = HLF.LOCATION,
          .left = 5, .frame = kNarrow,
          .title = "ITEM LOCATION TABLE", .titleCol = 9,
          .heading = "Location", .headingCol = 9,
          .rowCol = 9,
          .barCol = 8, .barWidth = 22},
-        {.procedure = "OWNERVIEW",
+        {.procedure = proc::OWNERVIEW,
          .file = OWNERS, .key = HOF.OWNERIDENT, .name = HOF.OWNERNAME,
          .left = 2, .frame = kWide,
          .title = "ITEM OWNER TABLE", .titleCol = 10,
@@ -157,7 +157,7 @@ protected:
     void onEmpty() override {
         file().CLEAR();
         ACTIONCODE = kEmpty;
-        call("NORECORD");
+        call(proc::NORECORD);
         leave();
     }
 

@@ -108,9 +108,9 @@ public:
                       .key = HIF.NAMEORDER,
                       .pageSize = 10,
                       .columns = {"NAME", "MODEL", "LOCATION"},
-                      .form = "ITEMFORM",
-                      .sideCalls = {{.key = key::F5, .procedure = "RPTALLMENU"},
-                                    {.key = key::F1, .procedure = "NEWTABLEHELP"}},
+                      .form = proc::ITEMFORM,
+                      .sideCalls = {{.key = key::F5, .procedure = proc::RPTALLMENU},
+                                    {.key = key::F1, .procedure = proc::NEWTABLEHELP}},
                       .start = Start::InField1}) {}
 
     void run() {
@@ -132,7 +132,7 @@ protected:
 
     // The range comes first; the first hidden field builds the page.
     void start() override {
-        call("ASKDATES");
+        call(proc::ASKDATES);
         total_ = Money();
         rowIndex_ = 1;
         hasRecords_ = true;
@@ -260,7 +260,7 @@ private:
 }  // namespace
 
 void registerViewAll() {
-    registerProcedure("VIEWALL", [] { ViewAll().run(); });
+    registerProcedure(proc::VIEWALL, [] { ViewAll().run(); });
 }
 
 }  // namespace dk

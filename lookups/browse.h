@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/procedure_names.h"
 #include "store/keyedfile.h"
 #include "base/keys.h"
 #include "store/memtable.h"
@@ -50,7 +51,7 @@ struct PageRow {
 // print).
 struct SideCall {
     KeyCode key;
-    std::string_view procedure;
+    ProcedureName procedure;
 };
 
 class PageBrowse {
@@ -65,7 +66,7 @@ public:
         const Key& key;
         int pageSize = 12;
         std::vector<std::string_view> columns;  // string variables of a row, in value order
-        std::string_view form;                  // the record form, or none
+        ProcedureName form;                     // the record form, or none
         std::vector<SideCall> sideCalls;
         Start start = Start::BeforeLoop;
     };
@@ -158,7 +159,7 @@ private:
     const Key& key_;
     const int pageSize_;
     const std::vector<std::string_view> columns_;
-    const std::string_view form_;
+    const ProcedureName form_;
     const std::vector<SideCall> sideCalls_;
     const Start start_;
 

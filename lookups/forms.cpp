@@ -19,7 +19,7 @@ namespace dk {
 namespace {
 
 struct LookupForm {
-    std::string_view procedure;
+    ProcedureName procedure;
     KeyedFile& file;
     Var name;
     std::string_view picture;
@@ -34,21 +34,21 @@ struct LookupForm {
 
 const std::array<LookupForm, 3>& forms() {
     static const std::array<LookupForm, 3> all{{
-        {.procedure = "LOCATIONFORM",
+        {.procedure = proc::LOCATIONFORM,
          .file = LOCATION, .name = HLF.LOCATION, .picture = "@S20",
          .title = "LOCATION INFORMATION FORM", .titleCol = 11,
          .label = "Location", .labelCol = 13,
          .entryCol = 13,
          .closingCol = 33,
          .operations = {"Adding to LOCATION", "Changing LOCATION", "Deleting from LOCATION"}},
-        {.procedure = "CATFORM",
+        {.procedure = proc::CATFORM,
          .file = ITEMCATS, .name = HIC.CATEGORY, .picture = "@S25",
          .title = "CATEGORY INFORMATION FORM", .titleCol = 11,
          .label = "Category", .labelCol = 11,
          .entryCol = 11,
          .closingCol = 36,
          .operations = {"Adding to ITEMCATS", "Changing ITEMCATS", "Deleting from ITEMCATS"}},
-        {.procedure = "OWNERFORM",
+        {.procedure = proc::OWNERFORM,
          .file = OWNERS, .name = HOF.OWNERNAME, .picture = "@S25",
          .title = "OWNER INFORMATION FORM", .titleCol = 12,
          .label = "Owner Name", .labelCol = 11,

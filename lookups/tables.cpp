@@ -19,11 +19,11 @@ namespace dk {
 namespace {
 
 struct LookupTable {
-    std::string_view procedure;
+    ProcedureName procedure;
     KeyedFile& file;
     const Key& key;
     Var name;
-    std::string_view form;
+    ProcedureName form;
     std::string_view title;
     int titleCol;
     std::string_view heading;
@@ -35,25 +35,25 @@ struct LookupTable {
 
 const std::array<LookupTable, 3>& tables() {
     static const std::array<LookupTable, 3> all{{
-        {.procedure = "LOCATIONS",
+        {.procedure = proc::LOCATIONS,
          .file = LOCATION, .key = HLF.LOCATOR, .name = HLF.LOCATION,
-         .form = "LOCATIONFORM",
+         .form = proc::LOCATIONFORM,
          .title = "ITEM LOCATION TABLE", .titleCol = 13,
          .heading = "Location", .headingCol = 12,
          .listCol = 12,
          .barCol = 11, .barWidth = 22,
          .corner = "╡"},
-        {.procedure = "CATEGORIES",
+        {.procedure = proc::CATEGORIES,
          .file = ITEMCATS, .key = HIC.CATEGORIZE, .name = HIC.CATEGORY,
-         .form = "CATFORM",
+         .form = proc::CATFORM,
          .title = "ITEM CATEGORY TABLE", .titleCol = 13,
          .heading = "Category", .headingCol = 9,
          .listCol = 9,
          .barCol = 8, .barWidth = 27,
          .corner = "┤"},
-        {.procedure = "OWNERS",
+        {.procedure = proc::OWNERS,
          .file = OWNERS, .key = HOF.OWNERIDENT, .name = HOF.OWNERNAME,
-         .form = "OWNERFORM",
+         .form = proc::OWNERFORM,
          .title = "ITEM OWNER TABLE", .titleCol = 14,
          .heading = "Owner Name", .headingCol = 8,
          .listCol = 8,
@@ -120,7 +120,7 @@ public:
                       .pageSize = 12,
                       .columns = {"NAME"},
                       .form = t.form,
-                      .sideCalls = {{.key = key::F1, .procedure = "LOOKUPHELP"}}}),
+                      .sideCalls = {{.key = key::F1, .procedure = proc::LOOKUPHELP}}}),
           t_(t) {}
 
     void run() { PageBrowse::run(tableScreen(t_, rowIndexVar())); }
@@ -154,7 +154,7 @@ private:
 }  // namespace
 
 void registerLookupProcedures() {
-    for (const LookupTable& t : tables()) registerProcedure(t.procedure, [&t] { LookupBrowse(t).run(); });
+    for (const LookupTable& t : tables()) registerProcedure(t.procedure, [&t] { LookupBrowse(t).run(); }, {t.form});
     registerLookupForms();
 }
 

@@ -4,6 +4,8 @@
 #include "menus/menus.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "frame/directory.h"
 #include "frame/globals.h"
@@ -36,9 +38,9 @@ struct MenuScreen {
 };
 
 struct MenuDef {
-    std::string_view name;
+    ProcedureName name;
     const MenuScreen* screen;
-    std::vector<std::string_view> calls;  // item n calls calls[n - 1]
+    std::vector<ProcedureName> calls;  // item n calls calls[n - 1]
     bool help;                            // F1 calls LISTINGHELP
 };
 
@@ -282,16 +284,18 @@ const MenuScreen kPitch{
 
 const std::vector<MenuDef>& menus() {
     static const std::vector<MenuDef> table{
-        {.name = "START", .screen = &kStart, .calls = {"INVENTORY", "CATEGORIES", "LOCATIONS", "OWNERS", "PRINTMENU"}},
-        {.name = "INVENTORY",
+        {.name = proc::START,
+         .screen = &kStart,
+         .calls = {proc::INVENTORY, proc::CATEGORIES, proc::LOCATIONS, proc::OWNERS, proc::PRINTMENU}},
+        {.name = proc::INVENTORY,
          .screen = &kInventory,
-         .calls = {"VIEWALL", "ITEMCATS", "ITEMLOCALE", "ITEMOWNER", "ITEMCATOWN", "ITEMCATLOC", "ITEMOWNLOC",
-                   "ITEMCOMBINED"}},
-        {.name = "PRINTMENU",
+         .calls = {proc::VIEWALL, proc::ITEMCATS, proc::ITEMLOCALE, proc::ITEMOWNER, proc::ITEMCATOWN,
+                   proc::ITEMCATLOC, proc::ITEMOWNLOC, proc::ITEMCOMBINED}},
+        {.name = proc::PRINTMENU,
          .screen = &kPrintMenu,
-         .calls = {"PRTALLMENU", "PRTCATEGORY", "PRTLOCATION", "PRTOWNER", "WORKSHEET"}},
-        {.name = "PRTALLMENU", .screen = &kPitch, .calls = {"PRTALLREG", "PRTALLCOND"}, .help = true},
-        {.name = "RPTALLMENU", .screen = &kPitch, .calls = {"RPTALL", "RPTALLCOND"}, .help = true},
+         .calls = {proc::PRTALLMENU, proc::PRTCATEGORY, proc::PRTLOCATION, proc::PRTOWNER, proc::WORKSHEET}},
+        {.name = proc::PRTALLMENU, .screen = &kPitch, .calls = {proc::PRTALLREG, proc::PRTALLCOND}, .help = true},
+        {.name = proc::RPTALLMENU, .screen = &kPitch, .calls = {proc::RPTALL, proc::RPTALLCOND}, .help = true},
     };
     return table;
 }
@@ -322,7 +326,7 @@ void runMenu(const MenuDef& m) {
         if (m.help && KEYCODE() == key::F1) {
             scr.UPDATE(scr.FIELD());
             const std::int16_t saved = ACTIONCODE;
-            call("LISTINGHELP");
+            call(proc::LISTINGHELP);
             ACTIONCODE = saved;
             scr.SELECT(CURRENT);
             continue;
@@ -351,7 +355,11 @@ void runMenu(const MenuDef& m) {
 }  // namespace
 
 void registerMenus() {
-    for (const MenuDef& m : menus()) registerProcedure(m.name, [&m] { runMenu(m); });
+    for (const MenuDef& m : menus()) {
+        std::vector<ProcedureName> calls = m.calls;
+        if (m.help) calls.push_back(proc::LISTINGHELP);
+        registerProcedure(m.name, [&m] { runMenu(m); }, std::move(calls));
+    }
 }
 
 }  // namespace dk

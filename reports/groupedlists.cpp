@@ -12,7 +12,7 @@ namespace dk {
 namespace {
 
 struct Layout {
-    std::string_view procedure;
+    ProcedureName procedure;
     const Key& key;
     Var first;  // selection lists: the selection in the item record buffer
     std::vector<SameAs> also;
@@ -52,7 +52,7 @@ struct Common {
 // header lines 2 (the range), 3 (the selection), 4 (its rule) and 6 (the
 // second headings), and the item block's line 2.
 struct Selection {
-    std::string_view procedure;
+    ProcedureName procedure;
     const Key& key;
     Var first;
     std::vector<SameAs> also;
@@ -74,7 +74,7 @@ Layout selectionList(Selection s) {
 // A grouped list: header line 4, item line 2, the group heading and the
 // group totals line differ.
 struct Grouping {
-    std::string_view procedure;
+    ProcedureName procedure;
     const Key& key;
     Var group;
     Line headings, item, heading, totals;
@@ -105,7 +105,7 @@ std::vector<Layout> layouts() {
     const SameAs sameCategory{.item = HIF.ITEMCATEGORY, .selected = HIC.CATEGORY};
 
     return {
-        selectionList({.procedure = "RPTCATEGORY",
+        selectionList({.procedure = proc::RPTCATEGORY,
                        .key = HIF.CATEGORYORDR,
                        .first = HIF.ITEMCATEGORY,
                        .lookup = category,
@@ -116,7 +116,7 @@ std::vector<Layout> layouts() {
                        .headings = "             Location / Room       Owner                              Item Cost",
                        .item = {"             ####################  #########################         ##########",
                                 {field(HIF.ITEMLOCATION), field(HIF.OWNERNAME), itemCost()}}}),
-        selectionList({.procedure = "RPTLOCATION",
+        selectionList({.procedure = proc::RPTLOCATION,
                        .key = HIF.LOCATIONORDR,
                        .first = HIF.ITEMLOCATION,
                        .lookup = location,
@@ -128,7 +128,7 @@ std::vector<Layout> layouts() {
                        .headings = "             Category                   Owner                         Item Cost",
                        .item = {"             #########################  #########################    ##########",
                                 {field(HIF.ITEMCATEGORY), field(HIF.OWNERNAME), itemCost()}}}),
-        selectionList({.procedure = "RPTOWNER",
+        selectionList({.procedure = proc::RPTOWNER,
                        .key = HIF.OWNERORDER,
                        .first = HIF.OWNERNAME,
                        .lookup = owner,
@@ -140,7 +140,7 @@ std::vector<Layout> layouts() {
                        .headings = "             Location / Room       Category                     Item Cost",
                        .item = {"             ####################  #########################         ##########",
                                 {field(HIF.ITEMLOCATION), field(HIF.ITEMCATEGORY), itemCost()}}}),
-        selectionList({.procedure = "RPTCATOWNER",
+        selectionList({.procedure = proc::RPTCATOWNER,
                        .key = HIF.CATEGORYORDR,
                        .first = HIF.ITEMCATEGORY,
                        .also = {sameOwner},
@@ -153,7 +153,7 @@ std::vector<Layout> layouts() {
                                 {field(HIF.ITEMLOCATION), itemCost()}}}),
         // The items of its browse: of the location (the key's first
         // field) and of exactly the chosen category.
-        selectionList({.procedure = "RPTCATLOCALE",
+        selectionList({.procedure = proc::RPTCATLOCALE,
                        .key = HIF.LOCATIONORDR,
                        .first = HIF.ITEMLOCATION,
                        .also = {sameCategory},
@@ -165,7 +165,7 @@ std::vector<Layout> layouts() {
                        .headings = "                                   Owner                              Item Cost",
                        .item = {"                                   #########################         ##########",
                                 {field(HIF.OWNERNAME), itemCost()}}}),
-        selectionList({.procedure = "RPTOWNLOCALE",
+        selectionList({.procedure = proc::RPTOWNLOCALE,
                        .key = HIF.LOCATIONORDR,
                        .first = HIF.ITEMLOCATION,
                        .also = {sameOwner},
@@ -178,7 +178,7 @@ std::vector<Layout> layouts() {
                                 {field(HIF.ITEMCATEGORY), itemCost()}}}),
 
         // The three-way list has a header of its own and no third column.
-        {.procedure = "RPTCOMBINED",
+        {.procedure = proc::RPTCOMBINED,
          .key = HIF.CATEGORYORDR,
          .first = HIF.ITEMCATEGORY,
          .also = {sameLocation, sameOwner},
@@ -201,7 +201,7 @@ std::vector<Layout> layouts() {
                    {purchaseDate(), itemCost()}},
                   c.dashRule}},
 
-        groupedList({.procedure = "PRTCATEGORY",
+        groupedList({.procedure = proc::PRTCATEGORY,
                      .key = HIF.CATEGORYORDR,
                      .group = HIF.ITEMCATEGORY,
                      .headings = "             Location / Room       Owner                              Item Cost",
@@ -211,7 +211,7 @@ std::vector<Layout> layouts() {
                                  {field(HIF.ITEMCATEGORY)}},
                      .totals = {"   Total items on this Category...#######       Total listed value...##########",
                                 group}}),
-        groupedList({.procedure = "PRTLOCATION",
+        groupedList({.procedure = proc::PRTLOCATION,
                      .key = HIF.LOCATIONORDR,
                      .group = HIF.ITEMLOCATION,
                      .headings = "             Category                 Owner                           Item Cost",
@@ -220,7 +220,7 @@ std::vector<Layout> layouts() {
                      .heading = {"                      Location...####################", {field(HIF.ITEMLOCATION)}},
                      .totals = {"   Total items on this Location...#######       Total listed value...##########",
                                 group}}),
-        groupedList({.procedure = "PRTOWNER",
+        groupedList({.procedure = proc::PRTOWNER,
                      .key = HIF.OWNERORDER,
                      .group = HIF.OWNERNAME,
                      .headings = "             Location / Room       Category                           Item Cost",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/files.h"
+#include "frame/procedure_names.h"
 #include "ui/report.h"
 
 namespace dk {
@@ -61,7 +62,7 @@ struct NameLookup {
 };
 
 struct ListReport {
-    std::string_view procedure;
+    ProcedureName procedure;
     const ReportDef& layout;
     const Key& key;
     // Only the items whose purchase date lies within HTF.STARTDATE and

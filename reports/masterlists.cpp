@@ -102,10 +102,10 @@ const std::vector<ListReport>& masterLists() {
     static const ReportDef rptAll = regular(true), prtAllReg = regular(false);
     static const ReportDef rptAllCond = condensed(true, 3), prtAllCond = condensed(false, 4);
     static const std::vector<ListReport> lists{
-        {.procedure = "RPTALL", .layout = rptAll, .key = HIF.NAMEORDER, .inDateRange = true},
-        {.procedure = "RPTALLCOND", .layout = rptAllCond, .key = HIF.NAMEORDER, .inDateRange = true},
-        {.procedure = "PRTALLREG", .layout = prtAllReg, .key = HIF.NAMEORDER, .inDateRange = false},
-        {.procedure = "PRTALLCOND", .layout = prtAllCond, .key = HIF.NAMEORDER, .inDateRange = false},
+        {.procedure = proc::RPTALL, .layout = rptAll, .key = HIF.NAMEORDER, .inDateRange = true},
+        {.procedure = proc::RPTALLCOND, .layout = rptAllCond, .key = HIF.NAMEORDER, .inDateRange = true},
+        {.procedure = proc::PRTALLREG, .layout = prtAllReg, .key = HIF.NAMEORDER, .inDateRange = false},
+        {.procedure = proc::PRTALLCOND, .layout = prtAllCond, .key = HIF.NAMEORDER, .inDateRange = false},
     };
     return lists;
 }

@@ -10,31 +10,31 @@ constexpr std::uint8_t kCategory = NeedsCategory | NeedsDates, kLocation = Needs
                        kOwner = NeedsOwner | NeedsDates;
 
 constexpr std::array kNames{
-    ReportName{.name = "all", .procedure = "PRTALLREG", .about = "every item, by name"},
-    ReportName{.name = "all-condensed", .procedure = "PRTALLCOND", .about = "every item, by name, in condensed print"},
-    ReportName{.name = "dated", .procedure = "RPTALL", .needs = NeedsDates,
+    ReportName{.name = "all", .procedure = proc::PRTALLREG, .about = "every item, by name"},
+    ReportName{.name = "all-condensed", .procedure = proc::PRTALLCOND, .about = "every item, by name, in condensed print"},
+    ReportName{.name = "dated", .procedure = proc::RPTALL, .needs = NeedsDates,
                .about = "the items bought between two dates, by name"},
-    ReportName{.name = "dated-condensed", .procedure = "RPTALLCOND", .needs = NeedsDates,
+    ReportName{.name = "dated-condensed", .procedure = proc::RPTALLCOND, .needs = NeedsDates,
                .about = "the items bought between two dates, by name, in condensed print"},
-    ReportName{.name = "by-category", .procedure = "PRTCATEGORY", .about = "every item, grouped by category"},
-    ReportName{.name = "by-location", .procedure = "PRTLOCATION", .about = "every item, grouped by location"},
-    ReportName{.name = "by-owner", .procedure = "PRTOWNER", .about = "every item, grouped by owner"},
-    ReportName{.name = "category", .procedure = "RPTCATEGORY", .needs = kCategory,
+    ReportName{.name = "by-category", .procedure = proc::PRTCATEGORY, .about = "every item, grouped by category"},
+    ReportName{.name = "by-location", .procedure = proc::PRTLOCATION, .about = "every item, grouped by location"},
+    ReportName{.name = "by-owner", .procedure = proc::PRTOWNER, .about = "every item, grouped by owner"},
+    ReportName{.name = "category", .procedure = proc::RPTCATEGORY, .needs = kCategory,
                .about = "the items of one category bought between two dates"},
-    ReportName{.name = "location", .procedure = "RPTLOCATION", .needs = kLocation,
+    ReportName{.name = "location", .procedure = proc::RPTLOCATION, .needs = kLocation,
                .about = "the items in one location bought between two dates"},
-    ReportName{.name = "owner", .procedure = "RPTOWNER", .needs = kOwner,
+    ReportName{.name = "owner", .procedure = proc::RPTOWNER, .needs = kOwner,
                .about = "the items of one owner bought between two dates"},
-    ReportName{.name = "category-owner", .procedure = "RPTCATOWNER", .needs = kCategory | NeedsOwner,
+    ReportName{.name = "category-owner", .procedure = proc::RPTCATOWNER, .needs = kCategory | NeedsOwner,
                .about = "the items of one category and one owner bought between two dates"},
-    ReportName{.name = "category-location", .procedure = "RPTCATLOCALE", .needs = kCategory | NeedsLocation,
+    ReportName{.name = "category-location", .procedure = proc::RPTCATLOCALE, .needs = kCategory | NeedsLocation,
                .about = "the items of one category in one location bought between two dates"},
-    ReportName{.name = "owner-location", .procedure = "RPTOWNLOCALE", .needs = kOwner | NeedsLocation,
+    ReportName{.name = "owner-location", .procedure = proc::RPTOWNLOCALE, .needs = kOwner | NeedsLocation,
                .about = "the items of one owner in one location bought between two dates"},
-    ReportName{.name = "combined", .procedure = "RPTCOMBINED", .needs = kCategory | NeedsLocation | NeedsOwner,
+    ReportName{.name = "combined", .procedure = proc::RPTCOMBINED, .needs = kCategory | NeedsLocation | NeedsOwner,
                .about = "the items of one category, location and owner bought between two dates"},
-    ReportName{.name = "item", .procedure = "PRINTFORM", .needs = NeedsItem, .about = "the sheet of one item"},
-    ReportName{.name = "worksheet", .procedure = "WORKSHEET", .about = "a blank sheet to write an item on"},
+    ReportName{.name = "item", .procedure = proc::PRINTFORM, .needs = NeedsItem, .about = "the sheet of one item"},
+    ReportName{.name = "worksheet", .procedure = proc::WORKSHEET, .about = "a blank sheet to write an item on"},
 };
 
 }  // namespace
@@ -47,7 +47,7 @@ const ReportName* reportByName(std::string_view name) {
     return nullptr;
 }
 
-const ReportName* reportByProcedure(std::string_view procedure) {
+const ReportName* reportByProcedure(ProcedureName procedure) {
     for (const ReportName& r : kNames)
         if (r.procedure == procedure) return &r;
     return nullptr;

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "frame/procedure_names.h"
+
 namespace dk {
 
 // What a report needs chosen before it prints (what its selection dialog
@@ -21,7 +23,7 @@ enum Needs : std::uint8_t {
 
 struct ReportName {
     std::string_view name;       // "by-category"
-    std::string_view procedure;  // "PRTCATEGORY"
+    ProcedureName procedure;     // proc::PRTCATEGORY
     std::uint8_t needs = NeedsNothing;
     std::string_view about;      // one line for `report --list`
 };
@@ -29,6 +31,6 @@ struct ReportName {
 std::span<const ReportName> reportNames();
 // The entry of a name or a procedure; null when there is none.
 const ReportName* reportByName(std::string_view name);
-const ReportName* reportByProcedure(std::string_view procedure);
+const ReportName* reportByProcedure(ProcedureName procedure);
 
 }  // namespace dk

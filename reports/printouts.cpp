@@ -161,8 +161,8 @@ private:
 
 const std::vector<Printout>& printouts() {
     static const std::vector<Printout> all{
-        {.procedure = "PRINTFORM", .layout = &recordSheet, .item = true},
-        {.procedure = "WORKSHEET", .layout = &worksheet, .item = false},
+        {.procedure = proc::PRINTFORM, .layout = &recordSheet, .item = true},
+        {.procedure = proc::WORKSHEET, .layout = &worksheet, .item = false},
     };
     return all;
 }

@@ -5,12 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/procedure_names.h"
 #include "ui/report.h"
 
 namespace dk {
 
 struct Printout {
-    std::string_view procedure;
+    ProcedureName procedure;
     const ReportDef& (*layout)();
     // Prints the stored item whose HIF.RIN is in the item record buffer.
     bool item = false;

@@ -10,10 +10,10 @@ namespace dk {
 
 namespace {
 // The printout that follows goes by the report's name.
-void name(std::string_view procedure) {
+void name(ProcedureName procedure) {
     if (!rt().hasPrinter()) return;
     const ReportName* r = reportByProcedure(procedure);
-    rt().printer().title(r ? r->name : procedure);
+    rt().printer().title(r ? r->name : procedure.view());
 }
 }  // namespace
 

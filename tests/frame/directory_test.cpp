@@ -14,18 +14,18 @@ TEST(Directory, CallsByNameAndBeepsForAnUnknownName) {
     HeadlessBackend backend;
     rt().attach(&backend, &backend);
     int calls = 0;
-    registerProcedure("DIRECTORYTEST", [&] { ++calls; });
-    EXPECT_TRUE(procedureExists("DIRECTORYTEST"));
-    call("DIRECTORYTEST");
+    registerProcedure(ProcedureName{"DIRECTORYTEST"}, [&] { ++calls; });
+    EXPECT_TRUE(procedureExists(ProcedureName{"DIRECTORYTEST"}));
+    call(ProcedureName{"DIRECTORYTEST"});
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(backend.beeps(), 0);
-    EXPECT_FALSE(procedureExists("NO SUCH PROCEDURE"));
-    call("NO SUCH PROCEDURE");
+    EXPECT_FALSE(procedureExists(ProcedureName{"NO SUCH PROCEDURE"}));
+    call(ProcedureName{"NO SUCH PROCEDURE"});
     EXPECT_EQ(backend.beeps(), 1);
     EXPECT_EQ(calls, 1);
     // A procedure registered again under its name replaces the first.
-    registerProcedure("DIRECTORYTEST", [&] { calls += 10; });
-    call("DIRECTORYTEST");
+    registerProcedure(ProcedureName{"DIRECTORYTEST"}, [&] { calls += 10; });
+    call(ProcedureName{"DIRECTORYTEST"});
     EXPECT_EQ(calls, 11);
     rt().attach(nullptr);
 }

@@ -55,7 +55,7 @@ protected:
     void SetUp() override {
         rt().attach(&hb, &hb);
         resetProgramState();
-        registerProcedure("START", [this] {
+        registerProcedure(proc::START, [this] {
             ++startCalls;
             for (KeyedFile* f : dataFiles()) allOpenAtStart = allOpenAtStart && f->isOpen();
             displayAtStart = rt().display.save();

@@ -524,7 +524,7 @@ TEST_P(OverACaller, DrawsItsScreenAndWaits) {
     const Cells caller = paintCaller();
     ACTIONCODE = 5;
     keys({key::Esc});
-    run(c.page);
+    run(ProcedureName{c.page});
     EXPECT_TRUE(golden::matches(at(0), *c.shown, &caller));
     if (c.restores) {
         EXPECT_EQ(rt().display.save(), caller);
@@ -548,7 +548,7 @@ TEST_F(HelpScreens, LookupHelpOverTheLookupList) {
     paintCaller();
     fillNumbered(kLocations, 30);
     keys({key::Down, key::F1, key::Esc, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     // Beneath the help: the list as F1 left it, the bar taken off row 2.
     Cells list = at(1);
     for (int c = kLocations.barCol; c < kLocations.barCol + kLocations.barWidth; ++c) list[std::size_t(7 * kCols + c - 1)].attr = 0x70;
@@ -559,7 +559,7 @@ TEST_F(HelpScreens, ListingHelpOverThePitchMenu) {
     registerMenus();
     paintCaller();
     keys({key::F1, key::Esc, key::Esc});
-    run("PRTALLMENU");
+    run(proc::PRTALLMENU);
     EXPECT_TRUE(golden::matches(at(1), kListingHelp, &at(0)));
     EXPECT_EQ(at(2), at(0));
 }
@@ -569,7 +569,7 @@ TEST_F(HelpScreens, TopicPagesOverTheFormHelp) {
     keys({key::Enter, key::Esc});
     for (int topic = 2; topic <= 4; ++topic) keys({key::Right, key::Enter, key::Esc});
     keys({key::Esc});
-    run("FORMHELP");
+    run(proc::FORMHELP);
     EXPECT_TRUE(golden::matches(at(1), kAddHelp, &at(0)));
     EXPECT_TRUE(golden::matches(at(4), kEditHelp, &at(3)));
     EXPECT_TRUE(golden::matches(at(7), kDeleteHelp, &at(6)));
@@ -602,7 +602,7 @@ TEST_P(EveryPage, ALetterBeepsAndUpWaitsAgain) {
     const PromptPage& p = GetParam();
     ACTIONCODE = std::int16_t(p.calledWith);
     keys({'x', key::Up, key::Down, 'y', key::Enter});
-    run(p.name);
+    run(ProcedureName{p.name});
     EXPECT_EQ(hb.beeps(), 3);
     for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(shows(at(i), p.prompt)) << "before key " << i;
     EXPECT_EQ(ACTIONCODE, 0);
@@ -624,7 +624,7 @@ TEST_P(Closing, OneKeyClosesThePage) {
     const Closer& c = std::get<1>(GetParam());
     ACTIONCODE = std::int16_t(p.calledWith);
     keys({c.key});
-    run(p.name);
+    run(ProcedureName{p.name});
     EXPECT_EQ(ACTIONCODE, c.done ? 0 : p.calledWith);
     EXPECT_EQ(hb.beeps(), 0);
 }
@@ -653,7 +653,7 @@ TEST_P(DeleteMode, WaitsWithoutThePrompt) {
     const DeleteModeCase& c = std::get<1>(GetParam());
     ACTIONCODE = 3;
     keys(c.keys);
-    run(p.name);
+    run(ProcedureName{p.name});
     for (const Cells& shot : shots) EXPECT_FALSE(shows(shot, p.prompt));
     EXPECT_EQ(hb.beeps(), c.beeps);
     EXPECT_EQ(ACTIONCODE, c.actionCode);
@@ -677,7 +677,7 @@ TEST_F(HelpKeys, TheMessageLineFollowsAFormsActionCode) {
         MESSAGELINE = "left over";
         ACTIONCODE = std::int16_t(action);
         keys({key::CtrlEsc});
-        run("EDITHELP");
+        run(proc::EDITHELP);
         EXPECT_EQ(MESSAGELINE.clip(), texts[action]) << "action " << action;
     }
 }
@@ -697,7 +697,7 @@ TEST_P(Topics, OpenTheirPageAndComeBackToTheMenuOnThem) {
     ACTIONCODE = 2;
     keys(Keys(std::size_t(c.topic - 1), key::Right));
     keys({key::Enter, key::Enter, key::Esc});
-    run("FORMHELP");
+    run(proc::FORMHELP);
     const std::size_t page = std::size_t(c.topic), back = page + 1;
     EXPECT_TRUE(shows(at(page), c.text));
     EXPECT_FALSE(shows(at(back), c.text));
@@ -719,7 +719,7 @@ TEST_F(HelpKeys, FormHelpMenuKeys) {
     // and brings it back; F10 opens the highlighted topic; Esc leaves.
     ACTIONCODE = 2;
     keys({key::Enter, key::Esc, key::Up, key::Right, key::F10, key::CtrlEsc, key::Esc});
-    run("FORMHELP");
+    run(proc::FORMHELP);
     EXPECT_TRUE(shows(at(1), "Press F-10 to SAVE the completed record."));
     EXPECT_TRUE(shows(at(2), "View help on..."));
     EXPECT_FALSE(shows(at(2), "Press F-10 to SAVE the completed record."));
@@ -731,14 +731,14 @@ TEST_F(HelpKeys, FormHelpMenuKeys) {
 TEST_F(HelpKeys, FormHelpCtrlEscLeaves) {
     const Cells caller = paintCaller();
     keys({key::Right, key::CtrlEsc});
-    run("FORMHELP");
+    run(proc::FORMHELP);
     EXPECT_EQ(rt().display.save(), caller);
 }
 
 TEST_F(HelpKeys, InDeleteModeTopicsRunWithTheCodeTheFirstOneLeft) {
     ACTIONCODE = 3;
     keys({key::Enter, key::Enter, key::Right, key::Enter, key::Esc, key::Esc});
-    run("FORMHELP");
+    run(proc::FORMHELP);
     EXPECT_EQ(rowOf(at(1), 21).substr(62, 12), rowOf(at(0), 21).substr(62, 12));  // waits without its prompt
     EXPECT_EQ(rowOf(at(4), 14).substr(64, 12), " ESC = EXIT ");                  // the code is 0 now
     EXPECT_EQ(ACTIONCODE, 0);

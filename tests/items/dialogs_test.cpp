@@ -63,7 +63,7 @@ class DateEntry : public Dialogs, public ::testing::WithParamInterface<DateCase>
 TEST_P(DateEntry, EnterTakesOnlyARealDate) {
     const DateCase& c = GetParam();
     keys(typed(c.typed) + Keys{key::Enter, key::CtrlEsc});
-    run("ASKDATES");
+    run(proc::ASKDATES);
     EXPECT_EQ(HTF.STARTDATE, c.stored);
     EXPECT_EQ(hb.beeps(), c.accepted ? 0 : 1);
     EXPECT_EQ(waitingDate(last()), c.accepted ? 2 : 1);
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Dialogs, AskDatesLeavesTheTypedRangeWhateverItsOrder) {
     keys(typed("123193") + Keys{key::Enter} + typed("010193") + Keys{key::Enter});
-    run("ASKDATES");
+    run(proc::ASKDATES);
     EXPECT_EQ(HTF.STARTDATE, day(12, 31, 93));
     EXPECT_EQ(HTF.ENDDATE, day(1, 1, 93));
     EXPECT_EQ(ACTIONCODE, 0);
@@ -94,10 +94,10 @@ TEST_F(Dialogs, AskDatesLeavesTheTypedRangeWhateverItsOrder) {
 
 TEST_F(Dialogs, ASecondDialogStartsFromTheRangeOfTheFirst) {
     keys(typed("030793") + Keys{key::Enter} + typed("123193") + Keys{key::Enter});
-    run("ASKDATES");
+    run(proc::ASKDATES);
     const std::size_t second = shots.size();
     keys({key::Enter, key::Enter});
-    run("ASKDATES");
+    run(proc::ASKDATES);
     EXPECT_EQ(textAt(at(second), 14, 54, 8), " 3/07/93");
     EXPECT_EQ(textAt(at(second), 17, 54, 8), "12/31/93");
     EXPECT_EQ(HTF.STARTDATE, day(3, 7, 93));
@@ -123,7 +123,7 @@ TEST_P(Ending, LeavesTheRangeTheActionCodeAndTheKey) {
     HTF.ENDDATE = day(12, 31, 93);
     ACTIONCODE = 2;
     keys(c.keys);
-    run("ASKDATES");
+    run(proc::ASKDATES);
     EXPECT_EQ(ACTIONCODE, c.action);
     EXPECT_EQ(KEYCODE(), c.last);
     EXPECT_EQ(HTF.STARTDATE, c.start);
@@ -170,7 +170,7 @@ TEST_P(ListOpens, OnTheEntryTheItemBufferNames) {
     fillNumbered(kCategories, 30);
     HIF.ITEMCATEGORY = c.itemValue;
     keys({key::Esc});
-    run("ASKCATEGORY");
+    run(proc::ASKCATEGORY);
     const Listing l = listingOf(at(0), kCategoryView);
     EXPECT_EQ(l.rows, page(c.first, c.last));
     EXPECT_EQ(l.bar, c.bar);
@@ -227,7 +227,7 @@ TEST_P(Choosing, EachPickGoesToTheBuffersAndTheDialogThenAsksTheDates) {
     fillLookups();
     for (std::size_t i = 0; i < c.asked.size(); ++i) keys({key::Down, key::Enter});
     keys(typed("030793") + Keys{key::Enter} + typed("123193") + Keys{key::Enter});
-    run(c.name);
+    run(ProcedureName{c.name});
     const std::size_t picked = 2 * c.asked.size();  // the shot at the start date
     for (std::size_t i = 0; i < c.asked.size(); ++i) {
         const Asked& a = c.asked[i];
@@ -277,7 +277,7 @@ TEST_P(BackingOut, EscInAListReopensThePreviousOne) {
     const std::size_t n = c.titles.size();
     keys(Keys(n - 1, key::Enter));
     keys(Keys(n, key::Esc));
-    run(c.name);
+    run(ProcedureName{c.name});
     std::vector<std::string> seen, want = c.titles;
     for (const Cells& s : shots) seen.push_back(listTitle(s));
     for (std::size_t i = n - 1; i-- > 0;) want.push_back(c.titles[i]);
@@ -298,7 +298,7 @@ TEST_F(Dialogs, EscInTheOnlyListLeavesTheDialogWithTheBuffersAsTheyWere) {
     fillLookups();
     HIF.ITEMCATEGORY = "OLD";
     keys({key::Down, key::Esc});
-    run("ASKCATEGORY");
+    run(proc::ASKCATEGORY);
     EXPECT_EQ(KEYCODE(), key::Esc);
     EXPECT_EQ(ACTIONCODE, 0);
     EXPECT_EQ(HIF.ITEMCATEGORY.clip(), "OLD");
@@ -311,7 +311,7 @@ class StartDateBackOut : public Dialogs, public ::testing::WithParamInterface<Ke
 TEST_P(StartDateBackOut, ReopensTheLastList) {
     fillLookups();
     keys({key::Enter, key::Down, key::Enter, GetParam(), key::Down, key::Enter, key::CtrlEsc});
-    run("ASKCATOWNER");
+    run(proc::ASKCATOWNER);
     EXPECT_EQ(attrAt(at(3), 14, 69), 0x1F) << "the start date waited";
     EXPECT_EQ(listTitle(at(4)), "ITEM OWNER TABLE");
     EXPECT_EQ(listingOf(at(4), kOwnerView).bar, 2) << "on BEN, chosen before";
@@ -328,7 +328,7 @@ TEST_F(Dialogs, PickingTheSameEntryAgainGoesOnToTheDates) {
     HIF.ITEMLOCATION = "GARAGE";
     keys({key::Enter, key::Esc, key::Enter});
     keys(typed("010194") + Keys{key::Enter, key::Enter});
-    run("ASKLOCATION");
+    run(proc::ASKLOCATION);
     EXPECT_EQ(HIF.ITEMLOCATION.clip(), "GARAGE");
     EXPECT_EQ(HLF.LOCATION.clip(), "GARAGE");
     EXPECT_EQ(HTF.STARTDATE, day(1, 1, 94));
@@ -340,7 +340,7 @@ TEST_F(Dialogs, PickingTheSameEntryAgainGoesOnToTheDates) {
 TEST_F(Dialogs, CtrlEscInAnyListLeavesTheDialogWithTheChoicesMadeSoFar) {
     fillLookups();
     keys({key::Down, key::Enter, key::CtrlEsc});
-    run("ASKCOMBINED");
+    run(proc::ASKCOMBINED);
     EXPECT_EQ(KEYCODE(), key::CtrlEsc) << "the browse goes on";
     EXPECT_EQ(HIF.ITEMCATEGORY.clip(), "FURNITURE");
     EXPECT_EQ(HIF.OWNERNAME.clip(), "");
@@ -353,13 +353,13 @@ TEST_F(Dialogs, TheCallersActionCodeComesBackAfterEveryList) {
     fillLookups();
     ACTIONCODE = 2;
     keys({key::Esc});
-    run("ASKOWNER");
+    run(proc::ASKOWNER);
     EXPECT_EQ(ACTIONCODE, 2) << "Esc in the list";
     keys({key::Enter, key::CtrlEsc});
-    run("ASKOWNER");
+    run(proc::ASKOWNER);
     EXPECT_EQ(ACTIONCODE, 2) << "a pick, then Ctrl+Esc on the start date";
     keys({key::Enter, key::Enter, key::Enter});
-    run("ASKOWNER");
+    run(proc::ASKOWNER);
     EXPECT_EQ(ACTIONCODE, 0) << "Enter on the end date";
 }
 
@@ -378,7 +378,7 @@ TEST_P(EmptyList, TheNoticeDecidesWhetherTheDialogGoesOn) {
     const EmptyCase& c = GetParam();
     HIF.ITEMCATEGORY = "OLD";
     keys(c.keys);
-    run("ASKCATEGORY");
+    run(proc::ASKCATEGORY);
     EXPECT_TRUE(shows(at(0), "NO  RECORD FOUND"));
     EXPECT_EQ(listTitle(at(0)), "ITEM CATEGORY TABLE") << "over the empty list";
     EXPECT_EQ(HIF.ITEMCATEGORY.clip(), c.goesOn ? "" : "OLD");
@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Dialogs, EscOnTheNoticeOfALaterListReopensTheListBefore) {
     fill(kCategories, {"TOOLS"});
     keys({key::Enter, key::Esc, key::Esc});
-    run("ASKCATOWNER");
+    run(proc::ASKCATOWNER);
     EXPECT_EQ(listTitle(at(0)), "ITEM CATEGORY TABLE");
     EXPECT_TRUE(shows(at(1), "NO  RECORD FOUND"));
     EXPECT_EQ(listTitle(at(2)), "ITEM CATEGORY TABLE");

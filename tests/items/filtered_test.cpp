@@ -45,16 +45,16 @@ Calls& calls() {
     return c;
 }
 
-const char* const kReports[] = {"RPTCATEGORY", "RPTLOCATION", "RPTOWNER", "RPTCATOWNER",
-                                "RPTCATLOCALE", "RPTOWNLOCALE", "RPTCOMBINED"};
+const ProcedureName kReports[] = {proc::RPTCATEGORY,  proc::RPTLOCATION,  proc::RPTOWNER,   proc::RPTCATOWNER,
+                                  proc::RPTCATLOCALE, proc::RPTOWNLOCALE, proc::RPTCOMBINED};
 
 void registerStandIns() {
-    registerProcedure("ITEMVIEW", [] {
+    registerProcedure(proc::ITEMVIEW, [] {
         calls().log.push_back("ITEMVIEW " + std::to_string(ACTIONCODE) + " " + trimmed(HIF.ITEMNAME.view()));
         if (calls().view) calls().view();
     });
-    for (const char* r : kReports)
-        registerProcedure(r, [r] { calls().log.push_back(std::string(r) + " " + trimmed(HIF.ITEMNAME.view())); });
+    for (ProcedureName r : kReports)
+        registerProcedure(r, [r] { calls().log.push_back(std::string(r.view()) + " " + trimmed(HIF.ITEMNAME.view())); });
 }
 
 // ---- The members as the screens show them ------------------------------------------
@@ -214,7 +214,7 @@ protected:
         calls() = {};
         fillLookups();
         add(kCategories, "FURNITURE");
-        ASSERT_TRUE(procedureExists("ASKCATEGORY") && procedureExists("ASKCOMBINED")) << "the selection dialogs";
+        ASSERT_TRUE(procedureExists(proc::ASKCATEGORY) && procedureExists(proc::ASKCOMBINED)) << "the selection dialogs";
     }
 
     static void addItems(const std::vector<Item>& items) {
@@ -267,14 +267,14 @@ protected:
         ks.insert(ks.end(), browse.begin(), browse.end());
         ks.push_back(key::Esc);
         keys(ks);
-        run("INVENTORY");
+        run(proc::INVENTORY);
         return std::size_t(m.menuItem) + d.size();
     }
     // The browse called directly.
     void direct(const Member& m, const Keys& browse) {
         keys(dialogKeys(m));
         keys(browse);
-        run(m.name);
+        run(ProcedureName{m.name});
     }
 
     // The names on the list rows of a screen.
@@ -615,7 +615,7 @@ TEST_F(Filtered, EscInTheDialogLeavesTheBrowseAtOnce) {
     addItems(sampleItems());
     choose();
     keys({key::Down, key::Enter, key::Esc, key::Esc});
-    run("INVENTORY");
+    run(proc::INVENTORY);
     EXPECT_EQ(at(3), at(1)) << "the menu again, nothing listed";
     EXPECT_FALSE(shows(at(3), "NO  RECORD FOUND"));
 }
@@ -629,7 +629,7 @@ TEST_F(Filtered, CtrlEscInTheDialogListsWhatTheBuffersHold) {
     choose("OLD");
     const Member& m = member("ITEMCATS");
     keys({key::CtrlEsc, key::Esc});
-    run(m.name);
+    run(ProcedureName{m.name});
     EXPECT_EQ(names(at(1), m), std::vector<std::string>{"CLOCK"});
     EXPECT_EQ(textAt(at(1), 4, 5, 25), "");
     EXPECT_EQ(total(at(1)), "      5.00");

@@ -16,11 +16,11 @@ namespace {
 
 struct Variant {
     const char* name;
-    std::string_view procedure;
+    ProcedureName procedure;
     int shift;  // rows above ITEMFORM's
 };
-const Variant kItemForm{"ItemForm", "ITEMFORM", 0};
-const Variant kItemView{"ItemView", "ITEMVIEW", 1};
+const Variant kItemForm{"ItemForm", proc::ITEMFORM, 0};
+const Variant kItemView{"ItemView", proc::ITEMVIEW, 1};
 
 class ItemFormTest : public BrowseSession {
 protected:
@@ -69,7 +69,7 @@ protected:
         }
     }
 
-    void runForm(std::string_view procedure, int action) {
+    void runForm(ProcedureName procedure, int action) {
         ACTIONCODE = std::int16_t(action);
         run(procedure);
     }
@@ -164,7 +164,7 @@ TEST_F(ItemFormTest, TypedThroughAndSavedByTheNotesBox) {
     enter({"  lamp", "red", "m1", "s1", "tools", "ann", "bath"});
     type("030793");  // fills the date: on to the cost
     enter({"1234.56", "two words", ""});
-    runForm("ITEMFORM", 1);
+    runForm(proc::ITEMFORM, 1);
     EXPECT_EQ(ACTIONCODE, 0);
     ASSERT_TRUE(stored(7));
     EXPECT_EQ(CLIP(HIF.ITEMNAME.view()), "LAMP") << "capitals, leading blanks dropped";
@@ -184,7 +184,7 @@ TEST_F(ItemFormTest, F10SavesAChangeFromTheFirstField) {
     storeTv();
     type("RADIO");
     keys({key::F10});
-    runForm("ITEMFORM", 2);
+    runForm(proc::ITEMFORM, 2);
     EXPECT_EQ(ACTIONCODE, 0);
     ASSERT_TRUE(stored(42));
     EXPECT_EQ(CLIP(HIF.ITEMNAME.view()), "RADIO") << "typed over the old name";
@@ -209,7 +209,7 @@ TEST_P(Required, CannotBeLeftEmpty) {
     for (const std::string& v : c.before) enter({v});
     type(c.date);
     keys({c.key, c.key, key::CtrlEsc});
-    runForm("ITEMFORM", 1);
+    runForm(proc::ITEMFORM, 1);
     EXPECT_EQ(ACTIONCODE, 1) << "abandoned";
     EXPECT_EQ(ITEMFILE.RECORDS(), 0);
     EXPECT_EQ(attrAt(last(), c.row, c.col), 0x0F) << "still being edited";
@@ -267,7 +267,7 @@ TEST_F(ItemFormTest, UnknownCategoryOpensTheTableInSelectModeAndTakesThePick) {
     enter({"X", "", "", "", "fu"});  // FURNITURE is the first category not below FU
     keys({key::Enter});             // picks it
     keys({key::CtrlEsc});
-    runForm("ITEMFORM", 1);
+    runForm(proc::ITEMFORM, 1);
     const Cells& list = at(std::size_t(hb.keysRead() - 2));
     EXPECT_TRUE(shows(list, "ITEM CATEGORY TABLE"));
     EXPECT_EQ(listingOf(list, kCategories).bar, 2) << "APPLIANCES, FURNITURE, TOOLS";
@@ -311,7 +311,7 @@ TEST_F(ItemFormTest, ItemViewTakesTheBlankOfAnEmptyPickList) {
     for (int i = 0; i < 6; ++i) keys({key::Enter});  // ANN is no owner any more
     keys({key::Enter});                               // acknowledges the no-record notice
     keys({key::CtrlEsc});
-    runForm("ITEMVIEW", 2);
+    runForm(proc::ITEMVIEW, 2);
     EXPECT_EQ(CLIP(HIF.OWNERNAME.view()), "");
     EXPECT_EQ(textAt(last(), 11, 50, 25), "");
     EXPECT_EQ(attrAt(last(), 14, 9), 0x0F) << "on to the location";
@@ -332,7 +332,7 @@ class Delete : public ItemFormTest, public ::testing::WithParamInterface<DeleteC
 TEST_P(Delete, WaitsAtTheConfirmation) {
     storeTv();
     keys(GetParam().keys);
-    runForm("ITEMFORM", 3);
+    runForm(proc::ITEMFORM, 3);
     EXPECT_EQ(ITEMFILE.RECORDS(), GetParam().deleted ? 0 : 1);
     EXPECT_EQ(ACTIONCODE, GetParam().deleted ? 0 : 3);
     EXPECT_EQ(hb.beeps(), GetParam().beeps);
@@ -360,7 +360,7 @@ TEST_F(ItemFormTest, ADuplicateNumberIsShownOnTheMessageLineAndTheFormStays) {
     HIF.ITEMCOST = Money(100);
     type("LAMP");
     keys({key::F10, key::CtrlEsc});
-    runForm("ITEMFORM", 1);
+    runForm(proc::ITEMFORM, 1);
     EXPECT_EQ(textAt(last(), 6, 26, 30), "    CREATES DUPLICATE KEY");
     EXPECT_EQ(attrAt(last(), 8, 17), 0x0F) << "back in the item name";
     EXPECT_EQ(ITEMFILE.RECORDS(), 1);
@@ -371,7 +371,7 @@ TEST_F(ItemFormTest, AnyOtherFailureStopsThenTheFormIsDone) {
     storeTv();
     ITEMFILE.GET(0);  // no current record to write back
     keys({key::F10, key::Enter});
-    runForm("ITEMFORM", 2);
+    runForm(proc::ITEMFORM, 2);
     EXPECT_TRUE(shows(last(), "\"Error: ")) << "the stop box";
     EXPECT_TRUE(shows(last(), "Press Esc to quit program, Enter to continue"));
     EXPECT_EQ(ACTIONCODE, 0);
@@ -401,7 +401,7 @@ TEST_P(FailedWrite, NamesTheErrorAndTheOperation) {
     const std::string message = "Error: " + ERROR() + " " + c.operation;
     ITEMFILE.GET(0);
     keys(c.keys);
-    runForm("ITEMFORM", c.action);
+    runForm(proc::ITEMFORM, c.action);
     EXPECT_TRUE(shows(last(), "\"" + message.substr(0, 46) + "\""));
     EXPECT_EQ(ACTIONCODE, 0) << "continued: done";
     EXPECT_EQ(ITEMFILE.RECORDS(), 1) << "nothing was written";
@@ -419,11 +419,11 @@ TEST_F(ItemFormTest, HelpAndPrintKeepTheEditsAndTheActionCode) {
     storeTv();
     std::vector<std::string> printedNames;
     std::vector<int> codes;
-    registerProcedure("FORMHELP", [&] {
+    registerProcedure(proc::FORMHELP, [&] {
         codes.push_back(ACTIONCODE);
         ACTIONCODE = 0;
     });
-    registerProcedure("PRINTFORM", [&] {
+    registerProcedure(proc::PRINTFORM, [&] {
         codes.push_back(ACTIONCODE);
         ACTIONCODE = 0;
         ITEMFILE.GET(HIF.AUTONUMBER);  // prints the item as stored
@@ -433,7 +433,7 @@ TEST_F(ItemFormTest, HelpAndPrintKeepTheEditsAndTheActionCode) {
     keys({key::F5, key::F1});
     type("X");
     keys({key::F10});
-    runForm("ITEMFORM", 2);
+    runForm(proc::ITEMFORM, 2);
     EXPECT_EQ(printedNames, std::vector<std::string>{"TV"}) << "as last saved";
     EXPECT_EQ(codes, (std::vector<int>{2, 2}));
     ASSERT_TRUE(stored(42));
@@ -444,7 +444,7 @@ TEST_F(ItemFormTest, HelpAndPrintKeepTheEditsAndTheActionCode) {
 // ---- Under VIEWALL ----------------------------------------------------------------------------
 
 TEST_F(ItemFormTest, AddedAndDeletedFromTheBrowse) {
-    registerProcedure("ASKDATES", [] {
+    registerProcedure(proc::ASKDATES, [] {
         HTF.STARTDATE = day(1, 1, 1990);
         HTF.ENDDATE = day(12, 31, 1999);
         rt().lastKey = key::Enter;
@@ -455,7 +455,7 @@ TEST_F(ItemFormTest, AddedAndDeletedFromTheBrowse) {
     enter({"1.05", "", ""});
     keys({key::Del, key::Enter});  // and deletes it again: the list is empty, the form opens
     keys({key::Esc});              // abandoned: the browse ends
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(ITEMFILE.RECORDS(), 0);
     EXPECT_EQ(ACTIONCODE, 0);
 }

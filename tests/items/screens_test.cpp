@@ -521,7 +521,7 @@ TEST_F(ItemSession, AskDatesCoversTheBrowseWindowAndShowsTheLastRange) {
     HTF.STARTDATE = day(3, 7, 93);
     HTF.ENDDATE = day(12, 31, 93);
     keys({key::CtrlEsc});
-    run("ASKDATES");
+    run(proc::ASKDATES);
     EXPECT_TRUE(golden::matches(at(0), kAskDates, &caller));
     EXPECT_EQ(rt().display.cells(), caller) << "the caller's display is put back";
 }
@@ -550,7 +550,7 @@ TEST_P(DialogScreens, OverTheCallerWithTheChoicesMade) {
     }
     keys(Keys(std::size_t(d.choices), key::Enter));
     keys({key::CtrlEsc});
-    run(d.name);
+    run(ProcedureName{d.name});
     EXPECT_TRUE(golden::matches(at(std::size_t(d.choices)), *d.screen, &caller));
     EXPECT_EQ(rt().display.cells(), caller) << "the caller's display is put back";
 }
@@ -587,7 +587,7 @@ TEST_P(ListScreens, OverTheDialogOnTheNamedEntry) {
     HIF.ITEMLOCATION = "BATH";
     HTF.STARTDATE = day(3, 7, 93);
     keys({key::Enter, key::CtrlEsc});
-    run(l.dialog);
+    run(ProcedureName{l.dialog});
     Cells dialog = at(1);
     for (int c = 69; c < 77; ++c) {
         ASSERT_EQ(attrAt(dialog, 9, c), 0x1F) << "the start date is selected once the list has closed";

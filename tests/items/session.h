@@ -20,9 +20,9 @@
 namespace dk::testing_support {
 
 // Where the pick lists show their rows (7-18) and their bar.
-inline const ListPlace kCategoryView{"CATEGORYVIEW", "", &ITEMCATS, 5, 25, 4, 27};
-inline const ListPlace kLocationView{"LOCATIONVIEW", "", &LOCATION, 9, 20, 8, 22};
-inline const ListPlace kOwnerView{"OWNERVIEW", "", &OWNERS, 5, 25, 4, 27};
+inline const ListPlace kCategoryView{proc::CATEGORYVIEW, {}, &ITEMCATS, 5, 25, 4, 27};
+inline const ListPlace kLocationView{proc::LOCATIONVIEW, {}, &LOCATION, 9, 20, 8, 22};
+inline const ListPlace kOwnerView{proc::OWNERVIEW, {}, &OWNERS, 5, 25, 4, 27};
 
 class ItemSession : public Session {
 protected:

@@ -24,16 +24,16 @@ class ViewAllTest : public BrowseSession {
 protected:
     void SetUp() override {
         BrowseSession::SetUp();
-        registerProcedure("ASKDATES", [this] {
+        registerProcedure(proc::ASKDATES, [this] {
             HTF.STARTDATE = from;
             HTF.ENDDATE = to;
             rt().lastKey = datesClosedBy;
         });
-        registerProcedure("ITEMFORM", [this] {
+        registerProcedure(proc::ITEMFORM, [this] {
             forms.push_back({ACTIONCODE, HIF.RIN, std::string(HIF.ITEMNAME.view())});
             if (form) form();
         });
-        registerProcedure("RPTALLMENU", [this] { printed.push_back(CLIP(HIF.ITEMNAME.view())); });
+        registerProcedure(proc::RPTALLMENU, [this] { printed.push_back(CLIP(HIF.ITEMNAME.view())); });
     }
 
     // Adds an item; its number is the next one.
@@ -109,7 +109,7 @@ TEST_F(ViewAllTest, ScreenOverItsCaller) {
             {"LAMP", "", "ATTIC", day(12, 31, 1999), 5}});
     const Cells caller = paintCaller();
     keys({key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     golden::Screen want{
         2, 2,
         {"╒═══════════════════════════════════════════════════════════════════════════╕",
@@ -171,7 +171,7 @@ TEST_F(ViewAllTest, ListsAndTotalsOnlyTheRangeBothEndsIncluded) {
             {"E AFTER", "", "", day(1, 1, 1996), 700000},
             {"F UNDATED", "", "", 0, 500}});
     keys({key::CtrlPgDn, key::PgUp, key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     for (const Cells& shot : {at(0), at(1), at(2)}) {
         EXPECT_EQ(names(shot), rows({"B FIRST DAY", "C INSIDE", "D LAST DAY"}));
         EXPECT_EQ(total(shot), "  1,012.33");
@@ -187,7 +187,7 @@ TEST_F(ViewAllTest, ScrollingAndPagingStayInTheRange) {
         add(it);
     }
     keys({key::PgDn, key::Up, key::CtrlPgUp, key::End, key::Down, key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     auto odd = [](int first, int count) {
         std::vector<std::string> r;
         for (int n = first; r.size() < std::size_t(count); n += 2) r.push_back(numbered(n).name);
@@ -205,7 +205,7 @@ TEST_F(ViewAllTest, ScrollingAndPagingStayInTheRange) {
 TEST_F(ViewAllTest, EscFromTheDateDialogLeavesAtOnce) {
     add(numbered(1));
     datesClosedBy = key::Esc;
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_TRUE(forms.empty());
     EXPECT_EQ(hb.keysRead(), 0);
 }
@@ -214,7 +214,7 @@ TEST_F(ViewAllTest, StartAfterEndListsNothingOffersTheAddFormThenEnds) {
     add(numbered(1));
     from = day(1, 1, 1999);
     to = day(1, 1, 1990);
-    run("VIEWALL");
+    run(proc::VIEWALL);
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(forms[0].action, 1);
     EXPECT_EQ(forms[0].rin, 2);
@@ -243,7 +243,7 @@ TEST_P(RunningTotal, FollowsTheForm) {
     else
         form = [] {};
     keys({c.key, key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(total(at(0)), "    123.46");
     EXPECT_EQ(total(last()), std::string(c.total));
     std::vector<std::string> want = c.listed;
@@ -301,7 +301,7 @@ TEST_P(Numbering, OneAboveTheHighest) {
         HIF.PURCHASEDATE = day(1, 1, 1995);
     });
     keys({key::Ins, key::Esc});  // an empty list opens the form by itself first
-    run("VIEWALL");
+    run(proc::VIEWALL);
     ASSERT_FALSE(forms.empty());
     EXPECT_EQ(forms[0].action, 1);
     EXPECT_EQ(forms[0].rin, GetParam().next);
@@ -328,7 +328,7 @@ TEST_F(ViewAllTest, AfterTheHighestIsDeletedItsNumberComesAgain) {
         }
     });
     keys({key::End, key::Del, key::Ins, key::Ins, key::Esc});  // deletes ITEM 05, adds two
-    run("VIEWALL");
+    run(proc::VIEWALL);
     ASSERT_EQ(forms.size(), 3u);
     EXPECT_EQ(forms[0].rin, 5) << "ITEM 05 to delete";
     EXPECT_EQ(forms[1].rin, 5);
@@ -341,7 +341,7 @@ TEST_F(ViewAllTest, DeletingKeepsTheRowOrFallsBackToTheFirst) {
     addAll({numbered(1), numbered(2), numbered(3)});
     formDoes(nullptr);
     keys({key::Down, key::Del, key::Del, key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(names(at(2)), rows({"ITEM 01", "ITEM 03"}));
     EXPECT_EQ(bar(at(2)), 2) << "on the same row, now the item that followed";
     EXPECT_EQ(names(last()), rows({"ITEM 01"}));
@@ -354,7 +354,7 @@ TEST_F(ViewAllTest, DeletingKeepsTheRowOrFallsBackToTheFirst) {
 TEST_F(ViewAllTest, PrintListGetsTheHighlightedItemAndTheListComesBack) {
     addAll({numbered(1), numbered(2)});
     keys({key::Down, key::F5, key::F1, key::Esc, key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(printed, std::vector<std::string>{"ITEM 02"});
     EXPECT_EQ(names(last()), rows({"ITEM 01", "ITEM 02"})) << "redrawn over the help page";
     EXPECT_EQ(bar(last()), 2);
@@ -367,9 +367,9 @@ TEST_F(ViewAllTest, CtrlEscFromTheDateDialogKeepsTheRangeHeld) {
     HTF.STARTDATE = day(1, 1, 1995);
     HTF.ENDDATE = day(12, 31, 1995);
     from = to = 0;  // what the dialog would have set
-    registerProcedure("ASKDATES", [] { rt().lastKey = key::CtrlEsc; });
+    registerProcedure(proc::ASKDATES, [] { rt().lastKey = key::CtrlEsc; });
     keys({key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(names(last()), rows({"ITEM 01"}));
 }
 
@@ -404,7 +404,7 @@ protected:
 
 TEST_F(Locator, TypedQuicklySearchesOnceForTheWholeName) {
     keys({'t', 'v', key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(names(at(1))[0], "APPLE") << "no search while typing goes on";
     EXPECT_EQ(names(last()), startingWith({"TV", "TV", "TV STAND", "TVA", "ZEBRA"}));
     EXPECT_EQ(textAt(last(), 9, 56, 20), "DEN");
@@ -415,14 +415,14 @@ TEST_F(Locator, TypedQuicklySearchesOnceForTheWholeName) {
 TEST_F(Locator, APauseSearchesWhatWasTypedSoFar) {
     keys({'T'});
     later(3, {'V', key::Esc});  // 1: T, 2: the wait runs out, 3: the next key
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(names(at(2)), startingWith({"TABLE", "TV", "TV", "TV STAND", "TVA", "ZEBRA"}));
     EXPECT_EQ(names(last()), startingWith({"TV", "TV", "TV STAND", "TVA", "ZEBRA"}));
 }
 
 TEST_F(Locator, BeyondEveryNameFindsTheLastItem) {
     keys({'z', 'z', 'z', key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(names(last()), startingWith({}));
     EXPECT_EQ(bar(last()), 10);
 }
@@ -431,7 +431,7 @@ TEST_F(Locator, TheTwentySixthCharacterIsIgnored) {
     const std::string typed = "TVABCDEFGHIJKLMNOPQRSTUVWX";
     type(typed);
     keys({key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(locator(last()), typed.substr(0, 25));
     EXPECT_EQ(names(last())[0], "ZEBRA") << "TVA sorts below TVAB...";
 }
@@ -441,7 +441,7 @@ TEST_F(Locator, BackspaceShortensAndOtherKeysBlank) {
     // Keys that arrive during the wait after the Backspace; Right only
     // beeps on the list, which then shows the search for TV.
     later(5, {key::Right, key::PgDn, key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(locator(at(5)), "tv                       ");
     EXPECT_EQ(names(at(5))[0], "TV");
     EXPECT_EQ(bar(at(5)), 1);
@@ -452,10 +452,10 @@ TEST_F(Locator, BackspaceShortensAndOtherKeysBlank) {
 TEST_F(Locator, AKeyTypedRightAfterANavigationKeyTakesItsPlace) {
     for (int n = 1; n <= 15; ++n) add(numbered(n));
     keys({key::PgDn, key::Backspace, key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(names(last())[0], "APPLE") << "PgDn was lost";
     keys({key::PgDn, key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(names(last())[0], "ITEM 10");
 }
 
@@ -464,7 +464,7 @@ TEST_F(Locator, AfterAScrollTheLocationOfTheReadRecordCounts) {
     // APPLE, B1 to B9 on the first page; Down reads TABLE in the GARAGE.
     keys({key::End, key::Down});
     later(4, {'t', 'v', key::Esc});  // after a pause: 3 is the wait after Down
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(textAt(last(), 9, 5, 25), "TV");
     EXPECT_EQ(textAt(last(), 9, 56, 20), "KITCHEN") << "TV in the DEN sorts below the GARAGE that TABLE left";
 }
@@ -478,7 +478,7 @@ TEST_F(Locator, TheCursorStandsAfterTheTypedName) {
     };
     // Each key arrives during the wait after the one before it.
     keys({'t', 'v', key::Backspace, key::PgDn, key::CtrlEsc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(cursor, (std::vector<std::pair<int, int>>{{6, 43}, {6, 44}, {6, 45}, {6, 44}, {6, 43}}));
     EXPECT_EQ(ACTIONCODE, 0) << "Ctrl+Esc on the list left the browse";
     EXPECT_TRUE(forms.empty());

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(LookupBrowse, EmptyFileOpensTheAddFormAtOnceAndLeavesWithIt) {
     keys({key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_TRUE(shows(at(0), "LOCATION INFORMATION FORM"));
     EXPECT_TRUE(shows(at(0), "     Record will be Added     "));
     EXPECT_EQ(ACTIONCODE, 0);
@@ -34,7 +34,7 @@ TEST_F(LookupBrowse, EmptyFileOpensTheAddFormAtOnceAndLeavesWithIt) {
 TEST_F(LookupBrowse, AddingToAnEmptyFileShowsTheEntryUnderTheBar) {
     type("attic");
     keys({key::Enter, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     const Listing l = list(last());
     EXPECT_EQ(l.rows.front(), "ATTIC");
     EXPECT_EQ(l.bar, 1);
@@ -51,7 +51,7 @@ TEST_P(ShortList, FiveEntriesStandOnRows7To11InKeyOrderAndTheBarCrossesTheBlanks
     const KeyCode step = GetParam();
     fill(kLocations, {"pantry", "Attic", "garage", "BATH", "kitchen"});
     keys({step, step, step, step, step, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     std::vector<std::string> rows{"Attic", "BATH", "garage", "kitchen", "pantry"};
     rows.resize(12);
     EXPECT_EQ(list(at(0)).rows, rows);
@@ -82,7 +82,7 @@ TEST_P(Paging, ShowsThePageWithTheBar) {
     fillNumbered(kLocations, 30);
     keys(c.keys);
     keys({key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(list(last()).rows, page(c.first, c.last));
     EXPECT_EQ(list(last()).bar, c.bar);
 }
@@ -117,7 +117,7 @@ TEST_F(LookupBrowse, ScrollingMovesTheRowsAndShowsTheNewEntryOnTheBarsRow) {
     keys(then(kDown11, {key::Down, key::Up, key::Up}));
     keys(Keys(11, key::Up));
     keys({key::Up, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(list(at(12)).rows, page(2, 13));
     EXPECT_EQ(list(at(13)).bar, 11);  // Up inside the page only moves the bar
     EXPECT_EQ(list(last()).rows, page(1, 12));
@@ -141,7 +141,7 @@ TEST_P(Moving, AChangedEntryTakesTheBarToItsNewPlace) {
     keys({key::Down, key::Enter, key::CtrlHome});
     type(c.newName);
     keys({key::Enter, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     std::vector<std::string> rows = c.rows;
     rows.resize(12);
     EXPECT_EQ(list(last()).rows, rows);
@@ -176,7 +176,7 @@ TEST_F(LookupBrowse, InsertShowsTheNewEntryUnderTheBar) {
     keys({key::Ins});
     type("loc 175");
     keys({key::Enter, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(list(last()).rows.front(), "LOC 175");
     EXPECT_EQ(list(last()).bar, 1);
     EXPECT_EQ(names(kLocations).size(), 31u);
@@ -185,7 +185,7 @@ TEST_F(LookupBrowse, InsertShowsTheNewEntryUnderTheBar) {
 TEST_F(LookupBrowse, DeletingOnRow3KeepsThePageAndTheBarsRow) {
     fill(kLocations, {"ATTIC", "BATH", "CELLAR", "DEN", "GARAGE"});
     keys({key::Down, key::Down, key::Del, key::Enter, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     std::vector<std::string> rows{"ATTIC", "BATH", "DEN", "GARAGE"};
     EXPECT_EQ(names(kLocations), rows);
     rows.resize(12);
@@ -196,7 +196,7 @@ TEST_F(LookupBrowse, DeletingOnRow3KeepsThePageAndTheBarsRow) {
 TEST_F(LookupBrowse, DeletingTheOnlyEntryOpensTheAddFormByItself) {
     fill(kLocations, {"ATTIC"});
     keys({key::Del, key::Enter, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_TRUE(shows(last(), "     Record will be Added     "));
     EXPECT_TRUE(names(kLocations).empty());
     EXPECT_EQ(ACTIONCODE, 0);
@@ -214,7 +214,7 @@ TEST_P(Abandoning, LeavesTheListAsItWas) {
     keys({key::PgDn, key::Down, key::Down});
     keys(GetParam().keys);
     keys({key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(list(last()).rows, page(13, 24));
     EXPECT_EQ(list(last()).bar, 3);
     EXPECT_EQ(names(kLocations).size(), 30u);
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, Abandoning,
 TEST_F(LookupBrowse, TheOtherKeysOfTheBarDoNothing) {
     fillNumbered(kLocations, 30);
     keys({key::Down, key::Backspace, 'q', key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(list(last()).rows, page(1, 12));
     EXPECT_EQ(list(last()).bar, 2);
 }
@@ -240,7 +240,7 @@ TEST_F(LookupBrowse, TheOtherKeysOfTheBarDoNothing) {
 TEST_F(LookupBrowse, F1ShowsTheHelpAndComesBackToTheSameRow) {
     fillNumbered(kLocations, 30);
     keys({key::PgDn, key::Down, key::F1, key::Esc, key::F1, key::Enter, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_TRUE(shows(at(3), "To ADD a new entry, press the"));
     EXPECT_FALSE(shows(at(4), "To ADD a new entry, press the"));
     for (std::size_t i : {4u, 6u}) {
@@ -277,7 +277,7 @@ TEST_P(SelectStart, StartsOnTheFirstEntryNotBelowTheName) {
     fillNumbered(kLocations, 30);
     lookUp(c.lookedUp);
     keys({key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(list(last()).rows, page(c.first, c.last));
     EXPECT_EQ(list(last()).bar, c.bar);
     EXPECT_EQ(ACTIONCODE, 4);
@@ -293,7 +293,7 @@ TEST_F(SelectMode, EnterPicksTheHighlightedEntry) {
     fillNumbered(kLocations, 30);
     lookUp("loc 155");
     keys({key::Down, key::Enter});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(ACTIONCODE, 0);
     EXPECT_EQ(HLF.LOCATION.clip(), "LOC 17");
     EXPECT_NE(LOCATION.POINTER(), 0);
@@ -303,7 +303,7 @@ TEST_F(SelectMode, EscLeavesWithTheActionCodeStill4) {
     fillNumbered(kLocations, 30);
     lookUp("loc 155");
     keys({key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(ACTIONCODE, 4);
 }
 
@@ -313,7 +313,7 @@ TEST_F(SelectMode, F10OpensTheChangeFormAndTheListStaysInSelectMode) {
     keys({key::F10});
     type("x");
     keys({key::Esc, key::Esc, key::Enter});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_TRUE(shows(at(1), "    Record will be Changed    "));
     EXPECT_EQ(ACTIONCODE, 0);
     EXPECT_EQ(HLF.LOCATION.clip(), "LOC 16");
@@ -325,7 +325,7 @@ TEST_F(SelectMode, HelpPagesAndFormsLeaveItInSelectMode) {
     // The help closed with Enter sets the action code 0; the list puts 4
     // back, so its Esc still says nothing was picked.
     keys({key::F1, key::Enter, key::Ins, key::Esc, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(ACTIONCODE, 4);
 }
 
@@ -335,7 +335,7 @@ TEST_F(SelectMode, AfterAChangeEnterPicksTheChangedEntry) {
     keys({key::F10, key::CtrlHome});
     type("annex");
     keys({key::Enter, key::Enter});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(ACTIONCODE, 0);
     EXPECT_EQ(HLF.LOCATION.clip(), "ANNEX");
 }
@@ -359,7 +359,7 @@ TEST_P(Leaving, ReturnsTheEntryCodeAndPutsTheDisplayBack) {
         ACTIONCODE = std::int16_t(c.entryCode);
     keys(c.before);
     keys({c.leave});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(ACTIONCODE, c.entryCode);
     EXPECT_EQ(rt().display.save(), caller);
 }
@@ -386,7 +386,7 @@ TEST_P(RemovedEntry, OpensNoFormAndPicksNothing) {
     const RemovedCase& c = GetParam();
     fill(kLocations, {"ATTIC", "BATH", "CELLAR", "DEN"});
     int forms = 0;
-    registerProcedure("LOCATIONFORM", [&forms] {
+    registerProcedure(proc::LOCATIONFORM, [&forms] {
         ++forms;
         LOCATION.SET(HLF.LOCATOR);
         for (LOCATION.NEXT(); ERRORCODE() == 0; LOCATION.NEXT())
@@ -398,7 +398,7 @@ TEST_P(RemovedEntry, OpensNoFormAndPicksNothing) {
     else
         ACTIONCODE = std::int16_t(c.entryCode);
     keys({key::Ins, key::Down, c.key, key::Esc});
-    run("LOCATIONS");
+    run(proc::LOCATIONS);
     EXPECT_EQ(forms, 1);
     std::vector<std::string> rows = c.reread ? std::vector<std::string>{"ATTIC", "CELLAR", "DEN"}
                                              : std::vector<std::string>{"ATTIC", "BATH", "CELLAR", "DEN"};
@@ -439,7 +439,7 @@ TEST_P(Families, ListAddChangeAndDeleteThroughTheirForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookups, Families, ::testing::Values(&kLocations, &kCategories, &kOwners),
-                         [](const auto& info) { return std::string(info.param->procedure); });
+                         [](const auto& info) { return std::string(info.param->procedure.view()); });
 
 }  // namespace
 }  // namespace dk::testing_support

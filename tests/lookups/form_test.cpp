@@ -114,7 +114,7 @@ TEST_F(LookupForm, UpDropsWhatWasTypedAndStartsTheEntryAgain) {
     keys({key::Up});
     type("den");
     keys({key::Enter});
-    run("LOCATIONFORM");
+    run(proc::LOCATIONFORM);
     EXPECT_EQ(names(kLocations), std::vector<std::string>{"DEN"});
     EXPECT_EQ(hb.beeps(), 0);
 }
@@ -124,7 +124,7 @@ TEST_F(LookupForm, TheMessageLineFollowsTheActionCode) {
         open(kLocations, action);
         MESSAGELINE = "left over";
         keys({key::CtrlEsc});
-        run("LOCATIONFORM");
+        run(proc::LOCATIONFORM);
         const std::string_view texts[] = {"Record will be Added", "Record will be Changed", "Press Enter to Delete"};
         EXPECT_EQ(rowOf(last(), 17).substr(7, 30), CENTER(texts[action - 1], 30)) << "action " << action;
     }
@@ -146,7 +146,7 @@ TEST_P(DeleteConfirmation, WaitsForOneKey) {
     LOCATION.SET(HLF.LOCATOR);
     LOCATION.NEXT();  // KITCHEN is the current record again
     keys(c.keys);
-    run("LOCATIONFORM");
+    run(proc::LOCATIONFORM);
     EXPECT_EQ(hb.beeps(), c.beeps);
     const std::vector<std::string> kept{"KITCHEN", "PANTRY"}, left{"PANTRY"};
     EXPECT_EQ(names(kLocations), c.deleted ? left : kept);
@@ -181,7 +181,7 @@ TEST_P(Refused, ShowsTheStopBoxAndReturnsDone) {
     ASSERT_EQ(sqlite3_exec(LOCATION.handle(), c.refusal, nullptr, nullptr, nullptr), SQLITE_OK);
     type(c.typed);
     keys({key::Enter, key::Enter});  // the name (or the deletion), then continue in the stop box
-    run("LOCATIONFORM");
+    run(proc::LOCATIONFORM);
     const std::string message = "Error: " + std::string(errorText(c.error)) + " " + c.operation;
     EXPECT_TRUE(shows(last(), "\"" + message.substr(0, 46) + "\"")) << rowOf(last(), 12);
     EXPECT_EQ(ACTIONCODE, 0);
@@ -203,7 +203,7 @@ TEST_F(LookupForm, QuittingInTheStopBoxEndsTheProgram) {
     open(kLocations, 1);
     type("attic");
     keys({key::Enter, key::Esc});
-    EXPECT_THROW(call("LOCATIONFORM"), ProgramEnd);
+    EXPECT_THROW(call(proc::LOCATIONFORM), ProgramEnd);
 }
 
 }  // namespace

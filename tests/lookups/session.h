@@ -35,13 +35,13 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 // Where a lookup table shows its list.
 struct ListPlace {
-    std::string_view procedure, form;
+    ProcedureName procedure, form;
     KeyedFile* file;
     int listCol, width, barCol, barWidth;
 };
-inline const ListPlace kLocations{"LOCATIONS", "LOCATIONFORM", &LOCATION, 12, 20, 11, 22};
-inline const ListPlace kCategories{"CATEGORIES", "CATFORM", &ITEMCATS, 9, 25, 8, 27};
-inline const ListPlace kOwners{"OWNERS", "OWNERFORM", &OWNERS, 8, 25, 7, 27};
+inline const ListPlace kLocations{proc::LOCATIONS, proc::LOCATIONFORM, &LOCATION, 12, 20, 11, 22};
+inline const ListPlace kCategories{proc::CATEGORIES, proc::CATFORM, &ITEMCATS, 9, 25, 8, 27};
+inline const ListPlace kOwners{proc::OWNERS, proc::OWNERFORM, &OWNERS, 8, 25, 7, 27};
 
 // The twelve rows of a list as shown: the names without trailing blanks,
 // and the row the bar stands on (0 when it is not drawn).
@@ -126,7 +126,7 @@ protected:
     void type(std::string_view text) { hb.type(text); }
 
     // Runs a procedure to its end on the queued keys, which it must use up.
-    void run(std::string_view procedure) {
+    void run(ProcedureName procedure) {
         try {
             call(procedure);
         } catch (const ScriptExhausted&) {

@@ -234,12 +234,12 @@ protected:
         golden::Fixture::TearDown();
     }
     // Replaces a procedure by one that notes its call and returns.
-    void record(std::string_view name) {
-        registerProcedure(name, [this, n = std::string(name)] { calls.push_back(n); });
+    void record(ProcedureName name) {
+        registerProcedure(name, [this, n = std::string(name.view())] { calls.push_back(n); });
     }
     // Replaces a procedure by a screen that waits for one key.
-    void waitsForAKey(std::string_view name) {
-        registerProcedure(name, [this, n = std::string(name)] {
+    void waitsForAKey(ProcedureName name) {
+        registerProcedure(name, [this, n = std::string(name.view())] {
             calls.push_back(n);
             Screen scr(ScreenDef(3, 20, 10, 30, 0x4F).window().text(2, 2, n));
             rt().ask();
@@ -263,7 +263,7 @@ class MenuScreens : public MenusTest, public ::testing::WithParamInterface<Golde
 TEST_P(MenuScreens, AreDrawnOverTheirCaller) {
     const GoldenCase& c = GetParam();
     queue(c.keys);
-    call("START");
+    call(proc::START);
     EXPECT_EQ(backend.keysLeft(), 0u);
     ASSERT_GT(int(shots.size()), c.shot);
     const Cells* beneath = c.callerShot < 0 ? nullptr : &shots[std::size_t(c.callerShot)];
@@ -294,7 +294,7 @@ TEST_F(MenusTest, RptAllMenuShowsTheListThroughItsBox) {
     Screen list(ScreenDef(25, 80, 1, 1, 0x4F).picture(1, 1, text, attrs, {{'l', 0x70}, {'o', 0x4F}}));
     const Cells beneath = rt().display.save();
     backend.keys({key::Esc});
-    call("RPTALLMENU");
+    call(proc::RPTALLMENU);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_TRUE(golden::matches(shots[0], kPitchShown, &beneath));
     EXPECT_TRUE(rt().display.save() == beneath);
@@ -304,7 +304,7 @@ TEST_F(MenusTest, RptAllMenuShowsTheListThroughItsBox) {
 
 struct DispatchCase {
     const char* name;
-    const char* menu;
+    ProcedureName menu;
     Keys keys;  // then Esc leaves the menu
     const char* calls;
 };
@@ -313,11 +313,12 @@ class MenuItems : public MenusTest, public ::testing::WithParamInterface<Dispatc
 
 TEST_P(MenuItems, CallTheirProcedures) {
     const DispatchCase& c = GetParam();
-    for (const char* name : {"INVENTORY", "CATEGORIES", "LOCATIONS", "OWNERS", "PRINTMENU", "VIEWALL", "ITEMCATS",
-                             "ITEMLOCALE", "ITEMOWNER", "ITEMCATOWN", "ITEMCATLOC", "ITEMOWNLOC", "ITEMCOMBINED",
-                             "PRTALLMENU", "PRTCATEGORY", "PRTLOCATION", "PRTOWNER", "WORKSHEET", "PRTALLREG",
-                             "PRTALLCOND", "RPTALL", "RPTALLCOND"})
-        if (std::string(name) != c.menu) record(name);
+    for (ProcedureName name : {proc::INVENTORY, proc::CATEGORIES, proc::LOCATIONS, proc::OWNERS, proc::PRINTMENU,
+                               proc::VIEWALL, proc::ITEMCATS, proc::ITEMLOCALE, proc::ITEMOWNER, proc::ITEMCATOWN,
+                               proc::ITEMCATLOC, proc::ITEMOWNLOC, proc::ITEMCOMBINED, proc::PRTALLMENU,
+                               proc::PRTCATEGORY, proc::PRTLOCATION, proc::PRTOWNER, proc::WORKSHEET, proc::PRTALLREG,
+                               proc::PRTALLCOND, proc::RPTALL, proc::RPTALLCOND})
+        if (name != c.menu) record(name);
     queue(c.keys);
     backend.key(key::Esc);
     call(c.menu);
@@ -331,43 +332,43 @@ const KeyCode D = key::Down, E = key::Enter;
 INSTANTIATE_TEST_SUITE_P(
     Menus, MenuItems,
     ::testing::Values(
-        DispatchCase{"StartPropertyFile", "START", {E}, "INVENTORY"},
-        DispatchCase{"StartCategoryFile", "START", {D, E}, "CATEGORIES"},
-        DispatchCase{"StartLocationFile", "START", {D, D, E}, "LOCATIONS"},
-        DispatchCase{"StartOwnerFile", "START", {D, D, D, E}, "OWNERS"},
-        DispatchCase{"StartReportsMenu", "START", {D, D, D, D, E}, "PRINTMENU"},
-        DispatchCase{"StartUpWrapsToReports", "START", {key::Up, E}, "PRINTMENU"},
-        DispatchCase{"StartF10ChoosesHighlighted", "START", {key::Up, key::F10}, "PRINTMENU"},
-        DispatchCase{"StartLetterO", "START", {'o', E}, "OWNERS"},
-        DispatchCase{"StartLetterL", "START", {'L', E}, "LOCATIONS"},
-        DispatchCase{"InventoryViewAll", "INVENTORY", {E}, "VIEWALL"},
-        DispatchCase{"InventoryF10OnFirstDisplay", "INVENTORY", {key::F10}, "VIEWALL"},
-        DispatchCase{"InventoryCategory", "INVENTORY", {D, E}, "ITEMCATS"},
-        DispatchCase{"InventoryLocation", "INVENTORY", {D, D, E}, "ITEMLOCALE"},
-        DispatchCase{"InventoryOwner", "INVENTORY", {D, D, D, E}, "ITEMOWNER"},
-        DispatchCase{"InventoryCategoryOwner", "INVENTORY", {D, D, D, D, E}, "ITEMCATOWN"},
-        DispatchCase{"InventoryCategoryLocation", "INVENTORY", {D, D, D, D, D, E}, "ITEMCATLOC"},
-        DispatchCase{"InventoryOwnerLocation", "INVENTORY", {D, D, D, D, D, D, E}, "ITEMOWNLOC"},
-        DispatchCase{"InventoryCombined", "INVENTORY", {D, D, D, D, D, D, D, E}, "ITEMCOMBINED"},
-        DispatchCase{"InventoryUpWrapsToCombined", "INVENTORY", {key::Up, E}, "ITEMCOMBINED"},
-        DispatchCase{"PrintName", "PRINTMENU", {E}, "PRTALLMENU"},
-        DispatchCase{"PrintCategory", "PRINTMENU", {D, E}, "PRTCATEGORY"},
-        DispatchCase{"PrintLocation", "PRINTMENU", {D, D, E}, "PRTLOCATION"},
-        DispatchCase{"PrintOwner", "PRINTMENU", {D, D, D, E}, "PRTOWNER"},
-        DispatchCase{"PrintWorksheet", "PRINTMENU", {D, D, D, D, E}, "WORKSHEET"},
-        DispatchCase{"PrtAllRegular", "PRTALLMENU", {E}, "PRTALLREG"},
-        DispatchCase{"PrtAllCondensed", "PRTALLMENU", {D, E}, "PRTALLCOND"},
-        DispatchCase{"PrtAllUpWraps", "PRTALLMENU", {key::Up, E}, "PRTALLCOND"},
-        DispatchCase{"RptAllRegular", "RPTALLMENU", {E}, "RPTALL"},
-        DispatchCase{"RptAllCondensed", "RPTALLMENU", {D, key::F10}, "RPTALLCOND"}),
+        DispatchCase{"StartPropertyFile", proc::START, {E}, "INVENTORY"},
+        DispatchCase{"StartCategoryFile", proc::START, {D, E}, "CATEGORIES"},
+        DispatchCase{"StartLocationFile", proc::START, {D, D, E}, "LOCATIONS"},
+        DispatchCase{"StartOwnerFile", proc::START, {D, D, D, E}, "OWNERS"},
+        DispatchCase{"StartReportsMenu", proc::START, {D, D, D, D, E}, "PRINTMENU"},
+        DispatchCase{"StartUpWrapsToReports", proc::START, {key::Up, E}, "PRINTMENU"},
+        DispatchCase{"StartF10ChoosesHighlighted", proc::START, {key::Up, key::F10}, "PRINTMENU"},
+        DispatchCase{"StartLetterO", proc::START, {'o', E}, "OWNERS"},
+        DispatchCase{"StartLetterL", proc::START, {'L', E}, "LOCATIONS"},
+        DispatchCase{"InventoryViewAll", proc::INVENTORY, {E}, "VIEWALL"},
+        DispatchCase{"InventoryF10OnFirstDisplay", proc::INVENTORY, {key::F10}, "VIEWALL"},
+        DispatchCase{"InventoryCategory", proc::INVENTORY, {D, E}, "ITEMCATS"},
+        DispatchCase{"InventoryLocation", proc::INVENTORY, {D, D, E}, "ITEMLOCALE"},
+        DispatchCase{"InventoryOwner", proc::INVENTORY, {D, D, D, E}, "ITEMOWNER"},
+        DispatchCase{"InventoryCategoryOwner", proc::INVENTORY, {D, D, D, D, E}, "ITEMCATOWN"},
+        DispatchCase{"InventoryCategoryLocation", proc::INVENTORY, {D, D, D, D, D, E}, "ITEMCATLOC"},
+        DispatchCase{"InventoryOwnerLocation", proc::INVENTORY, {D, D, D, D, D, D, E}, "ITEMOWNLOC"},
+        DispatchCase{"InventoryCombined", proc::INVENTORY, {D, D, D, D, D, D, D, E}, "ITEMCOMBINED"},
+        DispatchCase{"InventoryUpWrapsToCombined", proc::INVENTORY, {key::Up, E}, "ITEMCOMBINED"},
+        DispatchCase{"PrintName", proc::PRINTMENU, {E}, "PRTALLMENU"},
+        DispatchCase{"PrintCategory", proc::PRINTMENU, {D, E}, "PRTCATEGORY"},
+        DispatchCase{"PrintLocation", proc::PRINTMENU, {D, D, E}, "PRTLOCATION"},
+        DispatchCase{"PrintOwner", proc::PRINTMENU, {D, D, D, E}, "PRTOWNER"},
+        DispatchCase{"PrintWorksheet", proc::PRINTMENU, {D, D, D, D, E}, "WORKSHEET"},
+        DispatchCase{"PrtAllRegular", proc::PRTALLMENU, {E}, "PRTALLREG"},
+        DispatchCase{"PrtAllCondensed", proc::PRTALLMENU, {D, E}, "PRTALLCOND"},
+        DispatchCase{"PrtAllUpWraps", proc::PRTALLMENU, {key::Up, E}, "PRTALLCOND"},
+        DispatchCase{"RptAllRegular", proc::RPTALLMENU, {E}, "RPTALL"},
+        DispatchCase{"RptAllCondensed", proc::RPTALLMENU, {D, key::F10}, "RPTALLCOND"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The menu loop ------------------------------------------------------------------
 
 TEST_F(MenusTest, AfterACallTheHighlightIsOnTheItemChosen) {
-    waitsForAKey("OWNERS");
+    waitsForAKey(proc::OWNERS);
     backend.keys({key::Down, key::Down, key::Down, key::Enter, key::Esc, key::Esc});
-    call("START");
+    call(proc::START);
     ASSERT_EQ(calls, std::vector<std::string>{"OWNERS"});
     ASSERT_EQ(shots.size(), 6u);
     EXPECT_FALSE(shots[4] == shots[3]);  // the stand-in's screen
@@ -393,7 +394,7 @@ TEST_P(LeavingASubMenu, ReturnsOneLevelOnly) {
     queue(c.keys);
     backend.key(c.leave);
     for (int i = 0; i < c.escapes; ++i) backend.key(key::Esc);
-    call("START");
+    call(proc::START);
     EXPECT_EQ(backend.keysLeft(), 0u);
     const std::size_t back = c.keys.size() + 1;  // the read after leaving
     ASSERT_EQ(shots.size(), back + std::size_t(c.escapes));
@@ -412,23 +413,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MenusTest, StartEndsOnEscOrCtrlEscWithoutCallingAnything) {
     for (KeyCode k : {key::Esc, key::CtrlEsc}) {
         calls.clear();
-        record("INVENTORY");
+        record(proc::INVENTORY);
         backend.key(k);
-        call("START");
+        call(proc::START);
         EXPECT_TRUE(calls.empty());
         EXPECT_EQ(backend.keysLeft(), 0u);
     }
 }
 
 TEST_F(MenusTest, DateChangesOnTheNextPassNotWhileWaiting) {
-    record("CATEGORIES");
+    record(proc::CATEGORIES);
     const Day today = *dayNumber(3, 7, 1993);
     backend.onRead = [&](int n) {
         shots.push_back(backend.screen());
         if (n == 0) backend.setToday(today + 1);  // midnight passes while the menu waits
     };
     backend.keys({key::Down, key::Enter, key::Esc});
-    call("START");
+    call(proc::START);
     ASSERT_EQ(shots.size(), 3u);
     auto date = [](const Cells& s) {
         std::string d;
@@ -441,18 +442,18 @@ TEST_F(MenusTest, DateChangesOnTheNextPassNotWhileWaiting) {
 }
 
 TEST_F(MenusTest, F1OnAPitchMenuCallsTheListingHelpAndComesBack) {
-    for (const char* menu : {"PRTALLMENU", "RPTALLMENU"}) {
+    for (ProcedureName menu : {proc::PRTALLMENU, proc::RPTALLMENU}) {
         calls.clear();
-        registerProcedure("LISTINGHELP", [this] {
+        registerProcedure(proc::LISTINGHELP, [this] {
             calls.push_back("LISTINGHELP");
             ACTIONCODE = 0;
         });
-        record("PRTALLCOND");
-        record("RPTALLCOND");
+        record(proc::PRTALLCOND);
+        record(proc::RPTALLCOND);
         ACTIONCODE = 4;
         backend.keys({key::Down, key::F1, key::Enter, key::Esc});
         call(menu);
-        const std::string condensed = std::string(menu) == "PRTALLMENU" ? "PRTALLCOND" : "RPTALLCOND";
+        const std::string condensed = menu == proc::PRTALLMENU ? "PRTALLCOND" : "RPTALLCOND";
         EXPECT_EQ(calls, (std::vector<std::string>{"LISTINGHELP", condensed})) << menu;
         EXPECT_EQ(ACTIONCODE, 4) << menu;
         EXPECT_EQ(backend.keysLeft(), 0u);
@@ -460,8 +461,8 @@ TEST_F(MenusTest, F1OnAPitchMenuCallsTheListingHelpAndComesBack) {
 }
 
 TEST_F(MenusTest, F1IsNotArmedOnTheOtherMenus) {
-    registerProcedure("LISTINGHELP", [this] { calls.push_back("LISTINGHELP"); });
-    for (const char* menu : {"START", "INVENTORY", "PRINTMENU"}) {
+    registerProcedure(proc::LISTINGHELP, [this] { calls.push_back("LISTINGHELP"); });
+    for (ProcedureName menu : {proc::START, proc::INVENTORY, proc::PRINTMENU}) {
         calls.clear();
         const int beeps = backend.beeps();
         backend.keys({key::F1, key::Esc});

@@ -64,7 +64,7 @@ protected:
 TEST_P(Selection, WithNothingSelectedPrintsTheHeaderAndZeroTotals) {
     add({"LAMP", "LIGHTING", "CAROL", "DEN", day(6, 1, 90), 1000});
     select();
-    run(GetParam().name);
+    run(ProcedureName{GetParam().name});
     EXPECT_TRUE(samePrintout(printer.printed, "\r" + GetParam().header + kTotalsNone + footer(GetParam().body - 2)));
     EXPECT_EQ(linesOf(printer.printed), 66);
 }
@@ -72,7 +72,7 @@ TEST_P(Selection, WithNothingSelectedPrintsTheHeaderAndZeroTotals) {
 TEST_P(Selection, ListsTheItemsOfTheSelectionInTheRange) {
     addItems();
     select();
-    run(GetParam().name);
+    run(ProcedureName{GetParam().name});
     const std::string& items = GetParam().items;
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + GetParam().header + items + footer(GetParam().body - linesOf(items))));
@@ -214,7 +214,7 @@ TEST_F(Lists, TheFurtherTestsCompareByteForByte) {
     add({"SAW", "TOOLS", "BOB RAY", "GARAGE", day(3, 11, 90), 3000});
     load({"", "TOOLS", "", ""});
     HOF.OWNERNAME = "BOB RAY";
-    run("RPTCATOWNER");
+    run(proc::RPTCATOWNER);
     EXPECT_EQ(printer.printed.find("DRILL"), std::string::npos);
     EXPECT_NE(printer.printed.find("SAW"), std::string::npos);
 }
@@ -223,7 +223,7 @@ TEST_F(Lists, TheHeaderShowsTheCategoryAsTheLookupListSpellsIt) {
     addItems();
     CLEAR(ITEMFILE);
     HIF.ITEMCATEGORY = "tools";
-    run("RPTCATEGORY");
+    run(proc::RPTCATEGORY);
     EXPECT_NE(printer.printed.find("            For the CATEGORY......[ Tools                     ]\n\r"), std::string::npos);
     EXPECT_EQ(HIC.CATEGORY.clip(), "Tools");
 }
@@ -233,7 +233,7 @@ TEST_F(Lists, ACategoryMissingFromItsListShowsEmptyBracketsAndItsItems) {
     CLEAR(ITEMFILE);
     HIF.ITEMCATEGORY = "LINENS";
     HIC.CATEGORY = "Tools";
-    run("RPTCATEGORY");
+    run(proc::RPTCATEGORY);
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + kCategoryHeaderTop +
                                  "            For the CATEGORY......[                           ]\n\r" +
@@ -267,7 +267,7 @@ TEST_F(GroupPages, TotalsThatDoNotFitGoToANewPage) {
     addItems(18);
     CLEAR(ITEMFILE);
     HIF.ITEMCATEGORY = "TOOLS";
-    run("RPTCATEGORY");
+    run(proc::RPTCATEGORY);
     const std::string header = kCategoryHeaderTop +
                                "            For the CATEGORY......[ Tools                     ]\n\r" +
                                kCategoryHeaderBottom;
@@ -288,7 +288,7 @@ const std::string kRule = "   ==================================================
 
 TEST_F(GroupPages, AGroupHeadingAndEighteenItemsFillPageOne) {
     addItems(20);
-    run("PRTCATEGORY");
+    run(proc::PRTCATEGORY);
     const std::string header = kGroupedTop +
                                "             Location / Room       Owner                              Item Cost\n\r" +
                                kRule;
@@ -307,7 +307,7 @@ TEST_F(GroupPages, AGroupHeadingAndEighteenItemsFillPageOne) {
 TEST_F(GroupPages, AGroupHeadingCanEndAPage) {
     addItems(17);
     add({"ITEM 18", "WOOD", "ANN LEE", "GARAGE", day(6, 15, 90), 100, "M-1", "S-1"});
-    run("PRTCATEGORY");
+    run(proc::PRTCATEGORY);
     const std::string header = kGroupedTop +
                                "             Location / Room       Owner                              Item Cost\n\r" +
                                kRule;
@@ -337,7 +337,7 @@ class Grouped : public Lists, public ::testing::WithParamInterface<GroupedCase> 
 // KITCHEN GOODS group.
 TEST_P(Grouped, ListEveryItemByGroupWithGroupAndGrandTotals) {
     addItems();
-    run(GetParam().name);
+    run(ProcedureName{GetParam().name});
     const std::string& groups = GetParam().groups;
     EXPECT_TRUE(samePrintout(printer.printed, "\r" + kGroupedTop + GetParam().headings + kRule + groups +
                                                   footer(57 - linesOf(groups))));
@@ -345,7 +345,7 @@ TEST_P(Grouped, ListEveryItemByGroupWithGroupAndGrandTotals) {
 
 // An empty file prints no group: the header and the grand totals.
 TEST_P(Grouped, WithAnEmptyFilePrintTheHeaderAndZeroTotals) {
-    run(GetParam().name);
+    run(ProcedureName{GetParam().name});
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + kGroupedTop + GetParam().headings + kRule + kTotalsNone + footer(55)));
 }
@@ -452,7 +452,7 @@ TEST_F(Lists, CtrlEscAfterAGroupHeadingEndsTheList) {
     addItems();
     // Blocks: the set-up, the header, the first group heading.
     printer.pressAfter(3, key::CtrlEsc);
-    run("PRTOWNER");
+    run(proc::PRTOWNER);
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + kGroupedTop +
                                  "             Location / Room       Category                           Item Cost\n\r" +

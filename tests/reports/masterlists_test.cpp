@@ -67,7 +67,7 @@ struct EmptyCase {
 class EmptyFile : public MasterLists, public ::testing::WithParamInterface<EmptyCase> {};
 
 TEST_P(EmptyFile, PrintsOnePageOfHeaderTotalsFillAndFooter) {
-    run(GetParam().name);
+    run(ProcedureName{GetParam().name});
     EXPECT_TRUE(samePrintout(printer.printed, GetParam().printout));
     EXPECT_EQ(linesOf(printer.printed), 66);
     EXPECT_EQ(PAGENUMBER, 1);
@@ -90,7 +90,7 @@ TEST_F(MasterLists, RptAllListsTheItemsInTheRangeByNameThenLocation) {
     add({"DESK", "FURNITURE", "ANN", "DEN", 0, 9000});  // no date
     add({"lamp", "LIGHTING", "BOB", "BEDROOM", day(12, 31, 90), 1999, "L-100", "SN-2"});
     add({"TV", "ELECTRONICS", "ANN", "DEN", day(3, 3, 90), 30000, "T-1"});
-    run("RPTALL");
+    run(proc::RPTALL);
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + kRptAllHeader +
                                  "    lamp                        LIGHTING                 \n\r"
@@ -121,7 +121,7 @@ TEST_F(MasterLists, RptAllListsTheItemsInTheRangeByNameThenLocation) {
 TEST_F(MasterLists, ARangeThatStartsAfterItEndsListsNothing) {
     add({"LAMP", "LIGHTING", "ANN", "DEN", day(6, 1, 90), 1000});
     range(day(12, 31, 90), day(1, 1, 90));
-    run("RPTALL");
+    run(proc::RPTALL);
     std::string want = kRptAllEmpty;
     const std::string shown = "Items purchased between   1/01/90  and  12/31/90";
     want.replace(want.find(shown), shown.size(), "Items purchased between  12/31/90  and   1/01/90");
@@ -140,7 +140,7 @@ class TwoItems : public MasterLists, public ::testing::WithParamInterface<ItemsC
 TEST_P(TwoItems, PrintTheirItemBlocks) {
     add({"RADIO", "ELECTRONICS", "BOB", "KITCHEN", 0, 505, "R-2"});
     add({"CAMERA", "PHOTO", "ANN", "DEN", day(6, 15, 90), 25000, "AE-1", "123456"});
-    run(GetParam().name);
+    run(ProcedureName{GetParam().name});
     EXPECT_TRUE(samePrintout(printer.printed, GetParam().printout));
 }
 
@@ -207,7 +207,7 @@ protected:
 
 TEST_F(MasterPages, ThirteenItemsAndTheTotalsFitOnOnePage) {
     addItems(13);
-    run("RPTALL");
+    run(proc::RPTALL);
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + kRptAllHeader + pageItems(1, 13) +
                                  "    =======================================================================\n\r"
@@ -218,7 +218,7 @@ TEST_F(MasterPages, ThirteenItemsAndTheTotalsFitOnOnePage) {
 
 TEST_F(MasterPages, TheFourteenthItemStartsPageTwoWithTheTotals) {
     addItems(14);
-    run("RPTALL");
+    run(proc::RPTALL);
     EXPECT_TRUE(samePrintout(printer.printed,
                              "\r" + kRptAllHeader + pageItems(1, 13) + footer(3, 4) + kRptAllHeader + pageItem(14) +
                                  "    =======================================================================\n\r"
@@ -241,7 +241,7 @@ std::string condensedItem(int i) {
 
 TEST_F(MasterPages, TheNineteenthCondensedItemStartsPageTwo) {
     addItems(19);
-    run("RPTALLCOND");
+    run(proc::RPTALLCOND);
     std::string page1;
     for (int i = 1; i <= 18; ++i) page1 += condensedItem(i);
     EXPECT_TRUE(samePrintout(printer.printed,
@@ -259,7 +259,7 @@ TEST_F(MasterPages, ManyOddCentsAddUpExactly) {
         const std::string name = "ITEM " + std::to_string(1000 + i);
         add({name, "GENERAL", "ANN", "DEN", day(6, 15, 90), 2 * i + 1});
     }
-    run("RPTALL");
+    run(proc::RPTALL);
     // 11 full pages of 13 items, then 7 items and the totals.
     const std::string tail =
         "    =======================================================================\n\r"
@@ -285,7 +285,7 @@ TEST_F(MasterPages, CtrlEscStopsAfterTheBlockBeingPrinted) {
     ASSERT_NE(pointer, 0);
     // Blocks: the set-up, the header, then items 1, 2 and 3.
     printer.pressAfter(5, key::CtrlEsc);
-    run("RPTALL");
+    run(proc::RPTALL);
     EXPECT_TRUE(samePrintout(printer.printed, "\r" + kRptAllHeader + pageItems(1, 3) + footer(55 - 12, 4)));
     EXPECT_EQ(ITEMFILE.POINTER(), pointer);
     EXPECT_EQ(HIF.ITEMNAME.clip(), current);
@@ -297,7 +297,7 @@ TEST_F(MasterPages, OtherKeysAreSwallowedAndPrintingGoesOn) {
     printer.pressAfter(3, key::Esc);
     printer.pressAfter(4, 'x');
     printer.pressAfter(4, key::F10);
-    run("RPTALL");
+    run(proc::RPTALL);
     EXPECT_TRUE(samePrintout(printer.printed,
                              threeItems()));
     EXPECT_EQ(printer.keysRead(), 3);
@@ -333,7 +333,7 @@ protected:
 
 TEST_F(Refused, TryingAgainPrintsTheWholeListOnce) {
     answer = key::Enter;
-    run("RPTALL");
+    run(proc::RPTALL);
     EXPECT_TRUE(samePrintout(printer.printed,
                              threeItems()));
     EXPECT_NE(prompt.find("OUT OF PAPER"), std::string::npos);
@@ -343,7 +343,7 @@ TEST_F(Refused, TryingAgainPrintsTheWholeListOnce) {
 
 TEST_F(Refused, AbandoningStopsTheListAndKeepsTheCallersPlace) {
     answer = key::Esc;
-    run("RPTALL");
+    run(proc::RPTALL);
     EXPECT_TRUE(samePrintout(printer.printed, "\r" + kRptAllHeader + pageItems(1, 1)));
     EXPECT_NE(prompt.find("OUT OF PAPER"), std::string::npos);
     EXPECT_EQ(rt().display.save(), caller);
@@ -356,7 +356,7 @@ TEST_F(MasterLists, TheCallersItemIsReadAgain) {
     add({"TABLE", "FURNITURE", "ANN", "DEN", day(6, 2, 90), 7000});
     ITEMFILE.GET(chair);
     HIF.ITEMNAME = "CHANGED ON THE FORM";  // not saved
-    run("PRTALLCOND");
+    run(proc::PRTALLCOND);
     EXPECT_EQ(ITEMFILE.POINTER(), chair);
     EXPECT_EQ(HIF.ITEMNAME.clip(), "CHAIR");
     EXPECT_EQ(HIF.ITEMCOST, Money(5000));

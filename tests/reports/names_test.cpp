@@ -17,7 +17,7 @@ TEST_F(Names, EveryReportProcedureHasOneNameAndItsPrintoutCarriesIt) {
     for (const ReportName& r : reportNames()) {
         SCOPED_TRACE(std::string(r.name));
         EXPECT_TRUE(names.insert(r.name).second) << "a name used twice";
-        EXPECT_TRUE(procedures.insert(r.procedure).second) << "a procedure named twice";
+        EXPECT_TRUE(procedures.insert(r.procedure.view()).second) << "a procedure named twice";
         EXPECT_TRUE(procedureExists(r.procedure));
         EXPECT_EQ(reportByName(r.name), &r);
         EXPECT_EQ(reportByProcedure(r.procedure), &r);
@@ -29,9 +29,9 @@ TEST_F(Names, EveryReportProcedureHasOneNameAndItsPrintoutCarriesIt) {
     EXPECT_EQ(procedures.size(), 16u);
 
     add({"RADIO", "ELECTRONICS", "BOB", "KITCHEN", day(1, 2, 90), 505});
-    run("PRTCATEGORY");
+    run(proc::PRTCATEGORY);
     EXPECT_EQ(printer.titled, "by-category");
-    run("WORKSHEET");
+    run(proc::WORKSHEET);
     EXPECT_EQ(printer.titled, "worksheet");
 }
 

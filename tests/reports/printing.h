@@ -175,7 +175,7 @@ protected:
     }
 
     // Runs a procedure to its end; the keys queued must all be used.
-    void run(std::string_view procedure) {
+    void run(ProcedureName procedure) {
         ASSERT_TRUE(procedureExists(procedure)) << procedure;
         try {
             call(procedure);

@@ -52,7 +52,7 @@ TEST_P(Notes, PrintTheStoredItemWithItsNotes) {
     const long camera = addCamera(GetParam().notes);
     add({"RADIO", "ELECTRONICS", "BOB", "KITCHEN", day(1, 2, 90), 505});
     ITEMFILE.GET(camera);
-    run("PRINTFORM");
+    run(proc::PRINTFORM);
     EXPECT_TRUE(samePrintout(printer.printed, GetParam().printout));
     EXPECT_EQ(linesOf(printer.printed), GetParam().lines);
     EXPECT_EQ(ITEMFILE.POINTER(), camera);
@@ -73,7 +73,7 @@ TEST_F(Printouts, AChangeNotYetSavedPrintsTheItemAsStored) {
     ITEMFILE.GET(camera);
     HIF.ITEMNAME = "EDITED ON THE FORM";
     HIF.NOTES = "EDITED NOTES";
-    run("PRINTFORM");
+    run(proc::PRINTFORM);
     EXPECT_TRUE(samePrintout(printer.printed, kStart + cameraBlock(padded(kNotes1)) + kEnd));
     EXPECT_EQ(HIF.ITEMNAME.clip(), "CAMERA");
     EXPECT_EQ(HIF.NOTES.clip(), kNotes1);
@@ -88,7 +88,7 @@ TEST_F(Printouts, AnItemNotYetSavedPrintsNoItemBlock) {
     CLEAR(ITEMFILE);
     HIF.RIN = 2;
     HIF.ITEMNAME = "NEW ITEM";
-    run("PRINTFORM");
+    run(proc::PRINTFORM);
     EXPECT_TRUE(samePrintout(printer.printed, kStart + "\r\r\r\n\n\n\r"));
     EXPECT_EQ(linesOf(printer.printed), 3);
     EXPECT_EQ(HIF.RIN, 2);
@@ -106,7 +106,7 @@ TEST_F(Printouts, AMissingNumberNeverTakesTheNextItemsDetails) {
     ITEMFILE.GET(0);
     CLEAR(ITEMFILE);
     HIF.RIN = 1;
-    run("PRINTFORM");
+    run(proc::PRINTFORM);
     EXPECT_TRUE(samePrintout(printer.printed, kStart + "\r\r\r\n\n\n\r"));
     EXPECT_EQ(HIF.RIN, 1);
     EXPECT_TRUE(HIF.ITEMNAME.blank());
@@ -118,7 +118,7 @@ TEST_F(Printouts, CtrlEscAfterTheItemBlockClosesAtOnce) {
     ITEMFILE.GET(camera);
     // Blocks: the set-up, the header, the item.
     printer.pressAfter(3, key::CtrlEsc);
-    run("PRINTFORM");
+    run(proc::PRINTFORM);
     EXPECT_TRUE(samePrintout(printer.printed, kStart + cameraBlock(padded(kNotes1)) + "\r\r\n\n\n\r"));
     EXPECT_EQ(ITEMFILE.POINTER(), camera);
 }
@@ -155,7 +155,7 @@ TEST_F(Printouts, AWorksheetIsOneSheetOf65LinesAndLeavesTheItemAlone) {
     const long camera = addCamera(kNotes1);
     ITEMFILE.GET(camera);
     HIF.ITEMNAME = "EDITED ON THE FORM";
-    run("WORKSHEET");
+    run(proc::WORKSHEET);
     EXPECT_TRUE(samePrintout(printer.printed, kSheet));
     EXPECT_EQ(linesOf(printer.printed), 65);
     EXPECT_EQ(HIF.ITEMNAME.clip(), "EDITED ON THE FORM");
@@ -163,8 +163,8 @@ TEST_F(Printouts, AWorksheetIsOneSheetOf65LinesAndLeavesTheItemAlone) {
 }
 
 TEST_F(Printouts, TwoWorksheetsRunOnDownThePaper) {
-    run("WORKSHEET");
-    run("WORKSHEET");
+    run(proc::WORKSHEET);
+    run(proc::WORKSHEET);
     EXPECT_TRUE(samePrintout(printer.printed, kSheet + kSheet));
 }
 
