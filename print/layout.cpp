@@ -24,9 +24,13 @@ public:
         column_ = 1;
         position_ = 0;
     }
-    void lineFeed() { ++line_; }
+    void lineFeed() {
+        ++line_;
+        carriageReturn();
+    }
     void select(Pitch p) { pitch_ = p; }
     void strike(unsigned char b) {
+        if (position_ + stepsOf(pitch_) > kLineSteps) lineFeed();
         if (b != ' ') lineAt().cells.push_back({.column = column_, .position = position_, .pitch = pitch_, .byte = b});
         ++column_;
         position_ += stepsOf(pitch_);
