@@ -107,8 +107,9 @@ struct PdfOptions {
 };
 
 // The pages as a PDF (one blank page when there are none) with the title
-// in its metadata and the font embedded. False, with the reason in error,
-// when the font cannot be used or cairo fails.
+// in its metadata (UTF-8; a byte that is not shows as U+FFFD) and the font
+// embedded. False, with the reason in error, when the font cannot be used
+// or cairo fails.
 bool renderPdf(const Pages& pages, std::string_view title, std::string& pdf, std::string& error,
                const PdfOptions& options = {});
 

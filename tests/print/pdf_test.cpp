@@ -342,6 +342,13 @@ TEST_F(Pdf, EveryGlyphReadsBackAsItsUnicodeCharacter) {
     EXPECT_EQ(got, want);
 }
 
+TEST_F(Pdf, ATitleThatIsNotUtf8StillMakesThePdf) {
+    const std::string path = dir / "title.pdf";
+    std::string error;
+    ASSERT_TRUE(writePdf(layout("A\n"), "caf\xe9 \xc3\xa9 (1) \\", path, error)) << error;
+    EXPECT_EQ(infoOf(path)["Title"], "caf\uFFFD é (1) \\");
+}
+
 TEST_F(Pdf, NothingPrintedIsOneBlankPage) {
     std::string pdf, error;
     ASSERT_TRUE(renderPdf(layout("\r"), "nothing", pdf, error)) << error;
