@@ -51,16 +51,16 @@ inline constexpr int kLineSteps = 8 * kStepsPerInch;
 
 enum class Pitch : std::uint8_t { Pica, Condensed };
 
-struct PitchSpec {
+struct PitchDef {
     Pitch pitch;
     char code;    // the byte after ESC that selects it
     int perInch;  // characters per inch
 };
-inline constexpr PitchSpec kPitches[] = {
+inline constexpr PitchDef kPitches[] = {
     {.pitch = Pitch::Pica, .code = 'P', .perInch = 10},
     {.pitch = Pitch::Condensed, .code = 'g', .perInch = 15},
 };
-const PitchSpec& spec(Pitch p);
+const PitchDef& pitchDef(Pitch p);
 
 // Whether the printer strikes a byte: all but the control bytes 00-1F and 7F.
 inline bool strikes(std::uint8_t b) { return b >= 0x20 && b != 0x7f; }

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(page.lines.empty() || !page.lines.back().cells.empty());
         for (const Line& line : page.lines)
             for (const Cell& c : line.cells) {
-                const int steps = kStepsPerInch / spec(c.pitch).perInch;
+                const int steps = kStepsPerInch / pitchDef(c.pitch).perInch;
                 check(c.column >= 1 && c.position >= (c.column - 1) * 4);
                 check(c.position + steps <= kLineSteps);
                 check(cellX(c) >= kLeftMargin && cellX(c) < kPageWidth);
