@@ -13,7 +13,7 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
 // Head steps a character takes at a pitch.
-int stepsOf(Pitch p) { return kStepsPerInch / spec(p).perInch; }
+int stepsOf(Pitch p) { return kStepsPerInch / pitchDef(p).perInch; }
 
 // The print head and the paper under it.
 class Head {
@@ -24,9 +24,13 @@ public:
         column_ = 1;
         position_ = 0;
     }
-    void lineFeed() { ++line_; }
+    void lineFeed() {
+        ++line_;
+        carriageReturn();
+    }
     void select(Pitch p) { pitch_ = p; }
     void strike(unsigned char b) {
+        if (position_ + stepsOf(pitch_) > kLineSteps) lineFeed();
         if (b != ' ') lineAt().cells.push_back({.column = column_, .position = position_, .pitch = pitch_, .byte = b});
         ++column_;
         position_ += stepsOf(pitch_);
@@ -56,8 +60,8 @@ private:
 
 }  // namespace
 
-const PitchSpec& spec(Pitch p) {
-    for (const PitchSpec& s : kPitches)
+const PitchDef& pitchDef(Pitch p) {
+    for (const PitchDef& s : kPitches)
         if (s.pitch == p) return s;
     return kPitches[0];
 }
@@ -76,7 +80,7 @@ Pages layout(std::string_view stream) {
         } else if (b == kEsc) {
             if (i + 1 >= stream.size() || !strikes(static_cast<std::uint8_t>(stream[i + 1]))) continue;
             const char code = stream[++i];
-            for (const PitchSpec& s : kPitches)
+            for (const PitchDef& s : kPitches)
                 if (s.code == code) head.select(s.pitch);
         } else if (strikes(b)) {
             head.strike(b);

@@ -79,7 +79,8 @@ std::optional<Font> loadFont(const std::string& path, std::string& error) {
         return std::nullopt;
     }
     if (FT_New_Face(ft->library, path.c_str(), 0, &ft->face) != 0) {
-        error = cannot + (std::filesystem::exists(path) ? "it is not a font FreeType can read"
+        std::error_code ec;
+        error = cannot + (std::filesystem::exists(path, ec) ? "it is not a font FreeType can read"
                                                         : "the file is missing (it comes with fonts-dejavu-core)");
         return std::nullopt;
     }
@@ -128,7 +129,8 @@ std::optional<Font> loadFont(const std::string& path, std::string& error) {
     cairo_glyph_t digit{font.glyph[std::size_t('0')], 0, 0};
     cairo_text_extents_t d;
     cairo_scaled_font_glyph_extents(em.get(), &digit, 1, &d);
-    if (d.x_advance <= 0 || above + below <= 0) {
+    const double advance = std::round(d.x_advance * 1000) / 1000;
+    if (advance <= 0 || above + below <= 0) {
         error = cannot + "its glyphs have no size";
         return std::nullopt;
     }
@@ -137,10 +139,14 @@ std::optional<Font> loadFont(const std::string& path, std::string& error) {
     const double size = std::min(kFontSize, kLineHeight / (above + below));
     font.baseline = (kLineHeight - (above + below) * size) / 2 + above * size;
 
+    // Each pitch stretches the advance to its cell. The PDF gives glyph
+    // widths in whole thousandths of an em, and a reader moves by those:
+    // stretched from the rounded advance, a run of glyphs keeps to its
+    // cells in the file, not only in cairo.
     for (std::size_t i = 0; i < std::size(kPitches); ++i) {
         const double cell = 72.0 / kPitches[i].perInch;
         cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, cell / (std::round(d.x_advance * 1000) / 1000), size);
+        cairo_matrix_init_scale(&m, cell / advance, size);
         font.scaled[i].reset(cairo_scaled_font_create(font.face.get(), &m, &identity, options.get()));
         if (cairo_scaled_font_status(font.scaled[i].get()) != CAIRO_STATUS_SUCCESS) {
             error = cannot + cairo_status_to_string(cairo_scaled_font_status(font.scaled[i].get()));
@@ -197,6 +203,23 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
     }
 }
 
+// The title as UTF-8 for the metadata, a byte that is not UTF-8 shown as
+// U+FFFD (the title may come from a file name).
+std::string utf8Title(std::string_view title) {
+    std::string out;
+    while (!title.empty()) {
+        const cp437::Utf8Char c = cp437::decodeUtf8(title);
+        if (c.status == cp437::Utf8Char::Ok && c.cp != 0) {
+            out += title.substr(0, c.length);
+            title.remove_prefix(c.length);
+        } else {
+            out += "\uFFFD";
+            title.remove_prefix(c.status == cp437::Utf8Char::Invalid ? c.length : 1);
+        }
+    }
+    return out;
+}
+
 std::string systemError(int e) { return std::generic_category().message(e); }
 
 // Writes all of bytes to fd; false with errno set when it cannot.
@@ -220,7 +243,7 @@ bool renderPdf(const Pages& pages, std::string_view title, std::string& pdf, std
     if (!font) return false;
     std::string out;
     SurfacePtr surface(cairo_pdf_surface_create_for_stream(appendTo, &out, kPageWidth, kPageHeight));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, std::string(title).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, utf8Title(title).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "DOMUSTAK");
     {
         ContextPtr cr(cairo_create(surface.get()));

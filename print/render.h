@@ -19,12 +19,14 @@
 // long the line. A pitch code takes effect at the head's position: the
 // characters after it go on from where the last one ended. A carriage
 // return takes the head back to column 1; a line feed moves the paper one
-// line and leaves the column alone (the program always sends both). A
-// character struck where another already stands prints over it. Other
-// control bytes (00-1F, 7F) print nothing; an escape sequence other than
-// the two pitch codes is its escape byte and one more, and prints nothing
-// (an escape followed by a control byte is dropped and the control byte
-// does what it does).
+// line and, as on the printer, the head back to column 1 too. The line is
+// 8 inches long (80 columns at 10 per inch, 120 at 15): a character that
+// would pass its end goes to column 1 of the next line, as if a line feed
+// came before it. A character struck where another already stands prints
+// over it. Other control bytes (00-1F, 7F) print nothing; an escape
+// sequence other than the two pitch codes is its escape byte and one
+// more, and prints nothing (an escape followed by a control byte is
+// dropped and the control byte does what it does).
 #pragma once
 
 #include <cstdint>
@@ -43,21 +45,22 @@ inline constexpr double kLeftMargin = 18;
 // The nominal size of the printout font; it is made smaller should the
 // font's glyphs not fit in a line band at this size.
 inline constexpr double kFontSize = 10;
-// The head moves in steps of 1/60 inch.
+// The head moves in steps of 1/60 inch, along an 8-inch line.
 inline constexpr int kStepsPerInch = 60;
+inline constexpr int kLineSteps = 8 * kStepsPerInch;
 
 enum class Pitch : std::uint8_t { Pica, Condensed };
 
-struct PitchSpec {
+struct PitchDef {
     Pitch pitch;
     char code;    // the byte after ESC that selects it
     int perInch;  // characters per inch
 };
-inline constexpr PitchSpec kPitches[] = {
+inline constexpr PitchDef kPitches[] = {
     {.pitch = Pitch::Pica, .code = 'P', .perInch = 10},
     {.pitch = Pitch::Condensed, .code = 'g', .perInch = 15},
 };
-const PitchSpec& spec(Pitch p);
+const PitchDef& pitchDef(Pitch p);
 
 // Whether the printer strikes a byte: all but the control bytes 00-1F and 7F.
 inline bool strikes(std::uint8_t b) { return b >= 0x20 && b != 0x7f; }
@@ -88,7 +91,8 @@ using Pages = std::vector<Page>;
 
 // Lays a printer stream on pages: L line feeds make ceil(L / 66) pages,
 // and characters after the last line feed print on the line they are on
-// (which may start one more page).
+// (which may start one more page). A line that runs past the end of the
+// line takes one line more.
 Pages layout(std::string_view stream);
 
 // The pages as UTF-8 text: each printed line with its trailing blanks
@@ -103,8 +107,9 @@ struct PdfOptions {
 };
 
 // The pages as a PDF (one blank page when there are none) with the title
-// in its metadata and the font embedded. False, with the reason in error,
-// when the font cannot be used or cairo fails.
+// in its metadata (UTF-8; a byte that is not shows as U+FFFD) and the font
+// embedded. False, with the reason in error, when the font cannot be used
+// or cairo fails.
 bool renderPdf(const Pages& pages, std::string_view title, std::string& pdf, std::string& error,
                const PdfOptions& options = {});
 

@@ -31,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"ALineEndsInALineFeed", "\rAB\n\rCD\r\n\r", "AB\nCD\n"},
         TextCase{"TrailingBlanksAndBlankLinesInsideAPage", "\rAB   \n\r   \n\n\r  C  \r\n\r", "AB\n\n\n  C\n"},
-        TextCase{"ALineFeedKeepsTheColumn", "AB\nC\n", "AB\n  C\n"},
+        TextCase{"ALineFeedAlsoTakesTheHeadToColumn1", "AB\nC\n\n\rD\n", "AB\nC\n\nD\n"},
+        TextCase{"ALineLongerThanEightInchesGoesOnOnTheNext", std::string(85, 'X') + "\n",
+                 std::string(80, 'X') + "\nXXXXX\n"},
+        TextCase{"SoDoesACondensedOne", "\x1bg" + std::string(120, 'Y') + "Z\r\n", std::string(120, 'Y') + "\nZ\n"},
+        TextCase{"ABlankPastTheEndTakesALineToo", std::string(80, 'X') + " \nA\n", std::string(80, 'X') + "\n\nA\n"},
         TextCase{"ACarriageReturnStrikesOverTheLine", "ABC\r X\n", "AXC\n"},
         TextCase{"EveryPageAfterTheFirstStartsWithAFormFeed", "A" + lf(66) + "\rB" + lf(66) + "\rC" + lf(3),
                  "A\n\fB\n\fC\n"},
@@ -57,6 +61,8 @@ TEST(Layout, LineFeedsMakeCeilOfLOver66PagesAndNeverABlankOneAfterTheLast) {
         {"", 0},          {lf(1), 1},         {lf(65), 1},        {lf(66), 1},
         {lf(67), 2},      {lf(132), 2},       {lf(133), 3},       {"A", 1},
         {lf(66) + "A", 2}, {lf(66) + "   ", 1}, {lf(65) + "A\n", 1}, {lf(131) + "A", 2},
+        // A line that goes on past the end of the line takes a line more.
+        {lf(65) + std::string(80, 'X'), 1}, {lf(65) + std::string(81, 'X'), 2},
     };
     for (const auto& c : cases) {
         std::size_t feeds = 0;
@@ -99,6 +105,19 @@ TEST(Layout, EachCharacterStandsAtItsOwnCellAtEitherPitch) {
     }
     EXPECT_NEAR(placed("\x1bP" + std::string(79, ' ') + "X").at(0).x, 586.8, 1e-9);
     EXPECT_NEAR(placed("\x1bg" + std::string(108, ' ') + "X").at(0).x, 536.4, 1e-9);
+    // The last column of the line at either pitch, and the one after it
+    // at the start of the next line.
+    for (const auto& [code, columns, width] : {std::tuple{"\x1bP", 80, 7.2}, std::tuple{"\x1bg", 120, 4.8}}) {
+        const Pages pages = layout(code + std::string(std::size_t(columns) - 1, ' ') + "XY");
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_EQ(pages[0].lines.size(), 2u);
+        ASSERT_EQ(pages[0].lines[0].cells.size(), 1u);
+        EXPECT_EQ(pages[0].lines[0].cells[0].column, columns);
+        EXPECT_NEAR(cellX(pages[0].lines[0].cells[0]) + width, 594, 1e-9);
+        ASSERT_EQ(pages[0].lines[1].cells.size(), 1u);
+        EXPECT_EQ(pages[0].lines[1].cells[0].column, 1);
+        EXPECT_NEAR(cellX(pages[0].lines[1].cells[0]), 18, 1e-9);
+    }
 }
 
 TEST(Layout, APitchHoldsUntilTheOtherCodeAndGoesOnFromWhereTheHeadIs) {

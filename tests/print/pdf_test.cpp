@@ -116,14 +116,13 @@ TEST_P(Printout, HasItsPagesOfUsLetterAndItsTitle) {
     std::map<std::string, std::string> info = infoOf(path);
     EXPECT_EQ(info["Title"], GetParam().name);
     EXPECT_EQ(info["Pages"], std::to_string(GetParam().pages));
-    for (int p = 1; p <= GetParam().pages; ++p) {
-        std::string number = std::to_string(p);
-        number.insert(0, 4 - number.size(), ' ');
-        EXPECT_EQ(info["Page " + number + " size"], "612 x 792 pts (letter)") << "page " << p;
-    }
-    EXPECT_EQ(info.count("Page " + std::string(4 - std::to_string(GetParam().pages + 1).size(), ' ') +
-                         std::to_string(GetParam().pages + 1) + " size"),
-              0u);
+    auto sizeOf = [&](int page) {  // "Page    1 size"
+        std::string number = std::to_string(page);
+        const auto it = info.find("Page " + std::string(4 - number.size(), ' ') + number + " size");
+        return it == info.end() ? std::string("none") : it->second;
+    };
+    for (int p = 1; p <= GetParam().pages; ++p) EXPECT_EQ(sizeOf(p), "612 x 792 pts (letter)") << "page " << p;
+    EXPECT_EQ(sizeOf(GetParam().pages + 1), "none");
 }
 
 // pdftotext -layout guesses the blanks between words from their distance,
@@ -340,6 +339,13 @@ TEST_F(Pdf, EveryGlyphReadsBackAsItsUnicodeCharacter) {
         if (!line.empty()) want.push_back(trimmed(line));
     ASSERT_EQ(want.size(), 3u);
     EXPECT_EQ(got, want);
+}
+
+TEST_F(Pdf, ATitleThatIsNotUtf8StillMakesThePdf) {
+    const std::string path = dir / "title.pdf";
+    std::string error;
+    ASSERT_TRUE(writePdf(layout("A\n"), "caf\xe9 \xc3\xa9 (1) \\", path, error)) << error;
+    EXPECT_EQ(infoOf(path)["Title"], "caf\uFFFD é (1) \\");
 }
 
 TEST_F(Pdf, NothingPrintedIsOneBlankPage) {
