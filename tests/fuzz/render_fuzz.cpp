@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "print/render.h"
 
 namespace {
