@@ -3,7 +3,11 @@
 namespace dk::cli::csv {
 
 std::string field(std::string_view text, char delimiter) {
-    if (text.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string_view::npos) return std::string(text);
+    // A field that begins like a byte order mark is quoted too, so that the
+    // reader does not take it for one.
+    if (text.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string_view::npos &&
+        text.substr(0, 3) != "\xEF\xBB\xBF")
+        return std::string(text);
     std::string out = "\"";
     for (char c : text) {
         if (c == '"') out += '"';

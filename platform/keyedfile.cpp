@@ -199,6 +199,11 @@ struct Stream {
 
 }  // namespace
 
+void setSqliteError(sqlite3* db, int rc) {
+    int code = codeFor(rc);
+    setError(code, code == err::Other ? (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) : "");
+}
+
 // ---- The file ---------------------------------------------------------------
 
 struct KeyedFile::Impl {
@@ -357,10 +362,7 @@ struct KeyedFile::Impl {
 
     // Records a failed SQLite call; returns false for use in conditions.
     bool fail(int rc) {
-        int code = codeFor(rc);
-        std::string detail;
-        if (code == err::Other) detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        setError(code, detail);
+        setSqliteError(db, rc);
         return false;
     }
     bool prepared(Stmt& s, const std::string& sql) {
@@ -699,6 +701,13 @@ struct KeyedFile::Impl {
     bool transaction(Body body) {
         resetStreams();
         ++gen;
+        // Inside BEGIN ... COMMIT: a savepoint, so that a failed write undoes itself alone.
+        if (!sqlite3_get_autocommit(db)) {
+            if (!exec("SAVEPOINT write")) return false;
+            const bool ok = body();
+            if (!ok) sqlite3_exec(db, "ROLLBACK TO write", nullptr, nullptr, nullptr);
+            return exec("RELEASE write") && ok;
+        }
         if (!prepared(begin, "BEGIN IMMEDIATE") || !prepared(commit, "COMMIT") || !prepared(rollback, "ROLLBACK"))
             return false;
         if (!run(begin)) return false;

@@ -146,6 +146,13 @@ public:
     void DELETE();
     // POINTER(file): position of the current record, 0 when there is none.
     long POINTER() const;
+    // BEGIN, COMMIT, ROLLBACK: the ADDs, PUTs and DELETEs from BEGIN to
+    // COMMIT are one transaction, which COMMIT writes whole and ROLLBACK (or
+    // CLOSE before COMMIT) not at all. Each write keeps its own error code;
+    // one that fails undoes itself alone.
+    void BEGIN();
+    void COMMIT();
+    void ROLLBACK();
 
     // BUFFER(file, share), CACHE(key, share), FLUSH(file): hints that
     // reading will be heavy for a while; FLUSH ends them.
@@ -175,6 +182,9 @@ private:
     const FileDef& def_;
     std::unique_ptr<Impl> impl_;
 };
+
+// Records a failed SQLite call as ERRORCODE() and ERROR().
+void setSqliteError(sqlite3* db, int rc);
 
 // CLEAR(file), CLEAR(file, -1), CLEAR(file, 1).
 inline void CLEAR(KeyedFile& file, int direction = 0) { file.CLEAR(direction); }

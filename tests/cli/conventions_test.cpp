@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors,
                                            UsageCase{"FindWithoutWords", {"find"}},
                                            UsageCase{"BackupWithoutDestination", {"backup"}},
                                            UsageCase{"RestoreWithoutSource", {"restore"}},
+                                           UsageCase{"FillWithoutValue", {"import", "x.csv", "--fill", "owner"}},
+                                           UsageCase{"FillOfNoColumn", {"import", "x.csv", "--fill", "size=3"}},
+                                           UsageCase{"FillWithBadDate",
+                                                     {"import", "x.csv", "--fill", "purchase_date=2026-13-01"}},
                                            UsageCase{"MissingDirValue", {"-C"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -21,7 +21,7 @@ TEST_F(ExportTest, CsvIsRfc4180InItemNumberOrderWithUnicodeText) {
               "2,LAPTOP,X1 CARBON,BLACK,PF-12345,ELECTRONICS,OFFICE,ANNA,2023-11-02,1439.50," +
                   kNotes2 +
                   "\r\n"
-                  "4,CAFÉ TABLE ½,,,,FURNITURE,KITCHEN,HOUSEHOLD,,120.00,░▒▓ ÇA VA\r\n"
+                  "4,CAFÉ TABLE ½,,,,FURNITURE,KITCHEN,HOUSEHOLD,1988-06-30,120.00,░▒▓ ÇA VA\r\n"
                   "5,KETTLE,,WHITE,,KITCHEN,KITCHEN,ANNA,1999-01-02,29.99,\r\n");
     // The same with the format named.
     EXPECT_EQ(call({"export", "--format", "csv"}).out, r.out);
@@ -38,7 +38,7 @@ TEST_F(ExportTest, HomeboxCarriesTheNumberAsImportReference) {
               "domustak-2,LAPTOP,X1 CARBON,PF-12345,OFFICE,ELECTRONICS,1439.50,2023-11-02," +
                   kNotes2 +
                   ",ANNA,BLACK\r\n"
-                  "domustak-4,CAFÉ TABLE ½,,,KITCHEN,FURNITURE,120.00,,░▒▓ ÇA VA,HOUSEHOLD,\r\n"
+                  "domustak-4,CAFÉ TABLE ½,,,KITCHEN,FURNITURE,120.00,1988-06-30,░▒▓ ÇA VA,HOUSEHOLD,\r\n"
                   "domustak-5,KETTLE,,,KITCHEN,KITCHEN,29.99,1999-01-02,,ANNA,WHITE\r\n");
 }
 
@@ -58,7 +58,7 @@ TEST_F(ExportTest, JsonHoldsTheItemsAndTheThreeLists) {
     EXPECT_TRUE(cafe["cost"].is_number());
     EXPECT_DOUBLE_EQ(cafe["cost"].get<double>(), 120.0);
     EXPECT_EQ(cafe["name"], "CAFÉ TABLE ½");
-    EXPECT_EQ(cafe["purchase_date"], "");
+    EXPECT_EQ(cafe["purchase_date"], "1988-06-30");
     EXPECT_EQ(cafe["notes"], "░▒▓ ÇA VA");
     EXPECT_DOUBLE_EQ(j["items"][3]["cost"].get<double>(), 29.99);
     // The fields by name, in the order of the CSV.
@@ -100,6 +100,17 @@ TEST_F(ExportTest, AnOutputFileThatCannotBeWrittenIsRefused) {
     Result r = call({"export", "-o", "no/such/folder/items.csv"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write no/such/folder/items.csv"), std::string::npos) << r.err;
+}
+
+// An item without a date (the form gives none such, older files may have
+// one) and one of a negative cost still export.
+TEST(ExportOdd, NoDateIsEmptyAndANegativeCostKeepsItsSign) {
+    TestDir dir;
+    resetDataFiles();
+    fill({"A"}, {"B"}, {"C"}, {{3, "OLD", "", "", "", "A", "B", "C", "", -5}});
+    EXPECT_EQ(call({"export"}).out,
+              "rin,name,model,colour,serial,category,location,owner,purchase_date,cost,notes\r\n"
+              "3,OLD,,,,A,B,C,,-0.05,\r\n");
 }
 
 TEST(ExportEmpty, EmptyFilesGiveTheHeaderAlone) {

@@ -149,7 +149,7 @@ inline void household() {
               "BOUGHT WITH THE \"LONG\" COVER"},
              {2, "LAPTOP", "X1 CARBON", "BLACK", "PF-12345", "ELECTRONICS", "OFFICE", "ANNA", "11/02/23", 143950,
               std::string(60, 'A') + std::string(60, 'B')},
-             {4, "CAFÉ TABLE ½", "", "", "", "FURNITURE", "KITCHEN", "HOUSEHOLD", "", 12000, "░▒▓ ÇA VA"},
+             {4, "CAFÉ TABLE ½", "", "", "", "FURNITURE", "KITCHEN", "HOUSEHOLD", "06/30/88", 12000, "░▒▓ ÇA VA"},
              {5, "KETTLE", "", "WHITE", "", "KITCHEN", "KITCHEN", "ANNA", "01/02/99", 2999},
          });
 }
