@@ -1599,6 +1599,8 @@ long KeyedFile::RECORDS() {
     return n;
 }
 
+bool KeyedFile::checkFully() { return impl_->fullCheck(); }
+
 bool KeyedFile::isOpen() const { return impl_->open; }
 sqlite3* KeyedFile::handle() const { return impl_->db; }
 

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -153,6 +154,15 @@ public:
     void BEGIN();
     void COMMIT();
     void ROLLBACK();
+    // VERIFY: the check at open at full strength whatever the size of the
+    // file (every page, every key entry against its record and its fields),
+    // then every memo against its item and every free slot; one line for
+    // each problem found, none for a sound file.
+    std::vector<std::string> VERIFY();
+    // COPY(path): a consistent copy of the open file as a new file at path,
+    // made with SQLite's online backup; 54 when path is there already.
+    // progress(done, total) is told the pages as they are copied.
+    void COPY(const std::string& path, const std::function<void(long, long)>& progress = {});
 
     // BUFFER(file, share), CACHE(key, share), FLUSH(file): hints that
     // reading will be heavy for a while; FLUSH ends them.
@@ -179,6 +189,8 @@ public:
     struct Impl;
 
 private:
+    bool checkFully();  // the check at open, at full strength
+
     const FileDef& def_;
     std::unique_ptr<Impl> impl_;
 };

@@ -69,7 +69,8 @@ TEST(Conventions, NoDataFilesIsRefusedAndNothingIsMade) {
     TestDir dir;
     std::filesystem::create_directory(dir.path() + "/empty");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"export"}, {"export", "--format", "json", "-o", "x.json"}}) {
+             {"export"}, {"export", "--format", "json", "-o", "x.json"}, {"find", "lamp"}, {"backup", "b"},
+             {"verify"}}) {
         std::vector<std::string> all{"-C", "empty"};
         all.insert(all.end(), args.begin(), args.end());
         Result r = runProgram(all, dir.path());
@@ -82,6 +83,56 @@ TEST(Conventions, NoDataFilesIsRefusedAndNothingIsMade) {
     Result r = runProgram({"-C", "missing", "export"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot use the folder missing"), std::string::npos) << r.err;
+}
+
+// While the program runs on a folder it holds the files exclusively: every
+// command says so, exits 1 and changes nothing.
+TEST(Conventions, FilesInUseAreRefusedAndLeftAlone) {
+    TestDir dir;
+    resetDataFiles();
+    household();
+    writeFile("more.csv", "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
+    std::filesystem::create_directory("b");
+    ASSERT_EQ(call({"backup", "b/ok"}).status, 0);
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As the program does at start: every file open, held to the end.
+        for (KeyedFile* f : dataFiles()) f->OPEN();
+        char c = ERRORCODE() == 0 ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1) _exit(1);
+        if (read(done[0], &c, 1) < 0) _exit(1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    std::map<std::string, std::string> before;
+    for (const std::string& f : kFiveFiles) before[f] = readFile(f);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"export"}, {"import", "more.csv"}, {"find", "lamp"}, {"backup", "b/new"}, {"verify"}, {"restore", "b/ok"}}) {
+        Result r = runProgram(args, dir.path());
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.out.find("FILE IS IN USE BY ANOTHER PROGRAM") == std::string::npos &&
+                      r.err.find("FILE IS IN USE BY ANOTHER PROGRAM") == std::string::npos,
+                  false)
+            << args[0] << ": " << r.out << r.err;
+        EXPECT_FALSE(std::filesystem::exists("b/new")) << args[0];
+    }
+    for (const std::string& f : kFiveFiles) EXPECT_EQ(readFile(f), before[f]) << f;
+    std::set<std::string> want = kFiveFiles;
+    for (const std::string& f : kFiveFiles) want.insert(f + "-wal");
+    want.insert({"b", "more.csv"});
+    EXPECT_EQ(listing(dir.path()), want);
+    c = 'x';
+    ASSERT_EQ(write(done[1], &c, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    resetDataFiles();
 }
 
 }  // namespace
