@@ -137,6 +137,7 @@ private:
         if (!row.problems.empty()) return std::nullopt;
         Item it;
         for (const Column& c : columns()) {
+            if (c.name == "rin" && !keepsNumbers()) continue;  // the numbers of the file are not kept
             const std::optional<std::string>& raw = row.values[indexOf(c)];
             Value v = raw ? parseValue(c, *raw) : Value{};
             if (!v.error.empty()) {
@@ -160,7 +161,6 @@ private:
         if (keepsNumbers()) {
             if (it.record.RIN > 0) kept = it.record.RIN;
         } else {
-            it.record.RIN = 0;
             if (src_.format == Format::Homebox && row.ref) kept = reference(row, *row.ref);
         }
         if (plan_.problems.size() != before) return std::nullopt;

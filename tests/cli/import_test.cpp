@@ -112,7 +112,7 @@ TEST_F(ImportTest, TextIsTakenAsTheFormTakesIt) {
 TEST_F(ImportTest, NewItemsAreNumberedAsTheFormNumbersThem) {
     // The highest number is 5; numbers in the file are not kept.
     writeFile("new.csv", std::string(kHeader) + "1,A,,,,KITCHEN,KITCHEN,ANNA,2024-01-01,1.00,\r\n" +
-                             "1,B,,,,KITCHEN,KITCHEN,ANNA,2024-01-01,2.00,\r\n");
+                             "x,B,,,,KITCHEN,KITCHEN,ANNA,2024-01-01,2.00,\r\n");
     ASSERT_EQ(call({"import", "new.csv"}).status, 0);
     const std::string csv = call({"export"}).out;
     EXPECT_NE(csv.find("\r\n6,A,"), std::string::npos) << csv;
