@@ -113,6 +113,9 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     } catch (const std::bad_alloc&) {
         cx.say("not enough memory");
         return kRefused;
+    } catch (const std::exception& e) {
+        cx.say(e.what());
+        return kRefused;
     }
 }
 

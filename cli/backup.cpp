@@ -201,7 +201,7 @@ public:
             enter(cx.dataDir, cx.dataDir);
             cx.out << "backed up to " << dest_ << ": " << counts(c.records) << '\n';
             return kOk;
-        } catch (const Refused&) {
+        } catch (...) {
             // A backup that is not whole is no backup: what it made goes.
             closeDataFiles();
             for (const std::string& f : made) ::unlink(f.c_str());
@@ -289,8 +289,13 @@ public:
         std::string replaced;
         std::vector<std::pair<std::string, std::string>> moved;  // from, to
         std::vector<std::string> made;
+        // The files in place, with what SQLite may keep beside them.
+        std::vector<std::string> current;
+        for (KeyedFile* f : dataFiles())
+            for (const char* s : {"", "-wal", "-shm", "-journal"})
+                if (fs::exists(fs::symlink_status(f->NAME() + s))) current.push_back(f->NAME() + s);
         try {
-            if (before.any()) {
+            if (!current.empty()) {
                 replaced = "replaced-" + stamp("%Y%m%d-%H%M%S");
                 for (int n = 2; ::mkdir(replaced.c_str(), 0777) != 0; ++n) {
                     if (errno != EEXIST || n > 99) throw Refused("cannot make the folder " + replaced + ": " + std::strerror(errno));
@@ -300,15 +305,12 @@ public:
             for (KeyedFile* f : dataFiles()) ::unlink((f->NAME() + ".restoring").c_str());  // left by one cut short
             copyFiles(cx, cx.dataDir, ".restoring", made);
             closeDataFiles();
-            for (KeyedFile* f : dataFiles())
-                for (const char* s : {"", "-wal", "-shm", "-journal"}) {
-                    const std::string name = f->NAME() + s;
-                    if (!fs::exists(fs::symlink_status(name))) continue;
-                    const std::string to = replaced + "/" + name;
-                    if (::rename(name.c_str(), to.c_str()) != 0)
-                        throw Refused("cannot move " + name + " into " + replaced + ": " + std::strerror(errno));
-                    moved.emplace_back(name, to);
-                }
+            for (const std::string& name : current) {
+                const std::string to = replaced + "/" + name;
+                if (::rename(name.c_str(), to.c_str()) != 0)
+                    throw Refused("cannot move " + name + " into " + replaced + ": " + std::strerror(errno));
+                moved.emplace_back(name, to);
+            }
             for (KeyedFile* f : dataFiles()) {
                 const std::string from = f->NAME() + ".restoring";
                 if (::rename(from.c_str(), f->NAME().c_str()) != 0)
@@ -318,7 +320,7 @@ public:
             }
             syncDir(cx.dataDir);
             if (!replaced.empty()) syncDir(replaced);
-        } catch (const Refused&) {
+        } catch (...) {
             // Back as it was: the copies go, the files that were moved return.
             closeDataFiles();
             for (const std::string& f : made) ::unlink(f.c_str());

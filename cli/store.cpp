@@ -78,8 +78,6 @@ Store::Store(Need need, const std::string& folder) : folder_(folder) {
 
 Store::~Store() { closeDataFiles(); }
 
-bool Store::open(const KeyedFile& f) const { return f.isOpen(); }
-
 void Store::createMissing() {
     for (KeyedFile* f : dataFiles()) {
         if (f->isOpen()) continue;

@@ -32,8 +32,6 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // Whether the file was there and is open.
-    bool open(const KeyedFile& f) const;
     // Makes the missing files as start-up does, empty, and opens them.
     void createMissing();
 

@@ -23,9 +23,7 @@ void KeyedFile::COPY(const std::string& path, const std::function<void(long, lon
     auto fail = [&](int code) {
         setSqliteError(dest, code);
         sqlite3_close(dest);
-        ::unlink(path.c_str());
-        ::unlink((path + "-journal").c_str());
-        ::unlink((path + "-wal").c_str());
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_exec(dest, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);

@@ -1,4 +1,8 @@
 // backup, verify and restore.
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "cli/manifest.h"
 #include "cli/sha256.h"
 #include "cli/support.h"
@@ -179,6 +183,37 @@ TEST_F(BackupTest, RestoreRefusesABadBackupAndChangesNothing) {
     EXPECT_EQ(call({"restore", "."}).err, "domustak-cli: . is the data folder itself\n");
 }
 
+// A restore that cannot finish (here the file size limit stops the copy,
+// as a full disk would) leaves the data folder as it was.
+TEST_F(BackupTest, ARestoreCutShortLeavesTheFolderAsItWas) {
+    ASSERT_EQ(call({"backup", "b"}).status, 0);
+    writeFile("more.csv", "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
+    ASSERT_EQ(call({"import", "more.csv"}).status, 0);
+    const auto before = contents(dir.path());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{20 * 1024, 20 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Result r = call({"restore", "b"});
+        _exit(r.status == 1 && r.err.find("cannot copy") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::set<std::string> want = kFiveFiles;
+    want.insert({"b", "more.csv"});
+    EXPECT_EQ(listing(dir.path()), want);
+    for (const auto& [name, bytes] : contents(dir.path())) {
+        const std::string& was = before.at(name);
+        std::size_t at = 0;
+        while (at < bytes.size() && at < was.size() && bytes[at] == was[at]) ++at;
+        EXPECT_TRUE(bytes == was) << name << " differs from byte " << at << " of " << was.size() << "/" << bytes.size();
+    }
+}
+
 TEST_F(BackupTest, RestoreIntoAFolderWithoutDataFiles) {
     ASSERT_EQ(call({"backup", "b"}).status, 0);
     const std::string fresh = sub("fresh");
@@ -187,6 +222,20 @@ TEST_F(BackupTest, RestoreIntoAFolderWithoutDataFiles) {
     EXPECT_EQ(r.out, "restored from b: 4 items, 3 categories, 3 locations, 2 owners; there were no data files to replace\n");
     EXPECT_EQ(listing(fresh), kFiveFiles);
     EXPECT_EQ(call({"-C", fresh, "export"}).out, call({"export"}).out);
+
+    // A log that a deleted file left behind is moved aside too, never
+    // played into the restored file.
+    const std::string other = sub("other");
+    writeFile(other + "/ITEMFILE.DAT-wal", "stale");
+    r = call({"-C", other, "restore", "b"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string replaced;
+    for (const std::string& n : listing(other))
+        if (n.rfind("replaced-", 0) == 0) replaced = n;
+    ASSERT_FALSE(replaced.empty());
+    EXPECT_EQ(listing(other + "/" + replaced), std::set<std::string>{"ITEMFILE.DAT-wal"});
+    EXPECT_EQ(readFile(other + "/" + replaced + "/ITEMFILE.DAT-wal"), "stale");
+    EXPECT_EQ(call({"-C", other, "export"}).out, call({"export"}).out);
 }
 
 TEST(Manifest, WritesAndReadsBackAndRefusesAGarbledLine) {
