@@ -194,6 +194,8 @@ private:
         const std::string where = src_.format == Format::Homebox ? "HB.import_ref" : nameOf(*column("rin"));
         if (auto s = stored_.find(rin); s != stored_.end()) {
             if (s->second == it) {
+                // Known by its number, it is known by its content no more.
+                if (auto u = unclaimed_.find(contentKey(it)); u != unclaimed_.end() && u->second > 0) --u->second;
                 ++plan_.skipped;
                 return std::nullopt;
             }

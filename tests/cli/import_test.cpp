@@ -193,13 +193,16 @@ TEST_F(ImportTest, HomeboxReferencesOfOursKeepTheirNumbers) {
                         "HB.field.Colour\n"
                         "domustak-5,KETTLE,KITCHEN,KITCHEN,29.99,1999-01-02,ANNA,WHITE\n"
                         "domustak-40,BLENDER,KITCHEN,KITCHEN,45,2020-01-01,ANNA,\n"
-                        ",MIXER,KITCHEN,KITCHEN,45,2020-01-01,ANNA,\n");
+                        ",MIXER,KITCHEN,KITCHEN,45,2020-01-01,ANNA,\n"
+                        ",KETTLE,KITCHEN,KITCHEN,29.99,1999-01-02,ANNA,WHITE\n");
     r = call({"import", "hb.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "imported 2, skipped 1, lookups added 0\n");
+    // Item 5 is the first kettle; the second, without a reference, is another.
+    EXPECT_EQ(r.out, "imported 3, skipped 1, lookups added 0\n");
     const std::string csv = call({"export"}).out;
     EXPECT_NE(csv.find("\r\n40,BLENDER,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n41,MIXER,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n42,KETTLE,"), std::string::npos) << csv;
 }
 
 TEST_F(ImportTest, JsonBringsItsListsAndTellsTheLineOfEachProblem) {
