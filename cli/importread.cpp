@@ -220,6 +220,12 @@ void readJson(Source& src, std::string_view text) {
         const std::size_t at = what.find("syntax error");
         src.problems.push_back({line, "", "not well-formed JSON: " + (at == std::string::npos ? what : what.substr(at))});
         return;
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for any number type, and the like.
+        std::string what = e.what();
+        const std::size_t at = what.find("] ");
+        src.problems.push_back({1, "", "not JSON that can be read: " + (at == std::string::npos ? what : what.substr(at + 2))});
+        return;
     }
     if (!doc.is_object() || doc.value("format", nlohmann::json()) != "domustak") {
         src.problems.push_back({1, "format", "not a domustak export (\"format\": \"domustak\" is missing)"});

@@ -246,6 +246,13 @@ TEST_F(ImportTest, NotADomustakJsonFileOrNotJsonAtAll) {
     Result r = call({"import", "broken.json"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.substr(0, 37), "broken.json:3: not well-formed JSON: ") << r.err;
+    // A number no number type holds (found by the import fuzz target).
+    writeFile("huge.json", "{\"format\": \"domustak\", \"version\": 1, \"items\": [{\"cost\": 7E777777}]}\n");
+    r = runProgram({"import", "huge.json"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "huge.json:1: not JSON that can be read: number overflow parsing '7E777777'\n"
+              "domustak-cli: nothing was imported: 1 problem\n");
 }
 
 TEST_F(ImportTest, TheFormatIsToldFromTheContent) {
