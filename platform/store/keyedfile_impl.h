@@ -246,11 +246,37 @@ struct KeyedFile::Impl {
     // ---- Writing (keyedfile_write.cpp) ----
 
     // Runs body in one transaction; on any failure nothing is written.
+    // Inside a BEGIN ... COMMIT of the caller's, a savepoint, so that a
+    // failed write undoes itself alone.
     template <typename Body>
     bool transaction(Body&& body) {
         resetStreams();
         ++gen;
         return attempt([&] {
+            if (db.inTransaction()) {
+                auto undo = [this] {
+                    try {
+                        db.exec("ROLLBACK TO write");
+                        db.exec("RELEASE write");
+                    } catch (const sql::Error&) {
+                        // The outer transaction is then rolled back by the caller.
+                    }
+                };
+                db.exec("SAVEPOINT write");
+                bool ok = false;
+                try {
+                    ok = body();
+                } catch (...) {
+                    undo();
+                    throw;
+                }
+                if (!ok) {
+                    undo();
+                    return false;
+                }
+                db.exec("RELEASE write");
+                return true;
+            }
             sql::Transaction t(db, sql::Transaction::Immediate);
             if (!body()) return false;
             t.commit();

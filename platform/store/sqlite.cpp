@@ -2,6 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <utility>
 
 namespace dk::sql {
@@ -75,6 +82,45 @@ std::int64_t Connection::lastInsertRowid() const { return sqlite3_last_insert_ro
 std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
 
 void Connection::fail(int rc) const { throwFor(db_, rc); }
+
+void Connection::backupTo(const std::string& path, std::string_view journalMode,
+                          const std::function<void(long, long)>& progress) const {
+    Connection dest;
+    auto removeAll = [&path] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
+    };
+    try {
+        dest.open(path, Open::Create);
+        dest.exec("PRAGMA synchronous = FULL");
+        sqlite3_backup* b = sqlite3_backup_init(dest.db_, "main", db_, "main");
+        if (!b) dest.fail(sqlite3_extended_errcode(dest.db_));
+        int rc = SQLITE_OK, waits = 0;
+        do {
+            rc = sqlite3_backup_step(b, 256);
+            if (progress) progress(long(sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b)), long(sqlite3_backup_pagecount(b)));
+            if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 200)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                break;
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        const int finished = sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) dest.fail(rc);
+        if (finished != SQLITE_OK) dest.fail(finished);
+        // In the journal mode its owner opens it in, so that opening the
+        // copy later changes none of its bytes.
+        Statement(dest, "PRAGMA journal_mode = " + std::string(journalMode)).step();
+        dest.close();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        const int e = errno;
+        if (fd >= 0) ::close(fd);
+        if (!synced) throw Error(e == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_FSYNC, std::strerror(e));
+    } catch (...) {
+        dest.close();
+        removeAll();
+        throw;
+    }
+}
 
 void Connection::control(std::size_t which) { Statement(*this, control_[which], kControl[which]).run(); }
 

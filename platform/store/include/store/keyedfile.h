@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -146,6 +147,22 @@ public:
     void DELETE();
     // POINTER(file): position of the current record, 0 when there is none.
     long POINTER() const;
+    // BEGIN, COMMIT, ROLLBACK: the ADDs, PUTs and DELETEs from BEGIN to
+    // COMMIT are one transaction, which COMMIT writes whole and ROLLBACK (or
+    // CLOSE before COMMIT) not at all. Each write keeps its own error code;
+    // one that fails undoes itself alone.
+    void BEGIN();
+    void COMMIT();
+    void ROLLBACK();
+    // VERIFY: the check at open at full strength whatever the size of the
+    // file (every page, every key entry against its record and its fields),
+    // then every memo against its item and every free slot; one line for
+    // each problem found, none for a sound file.
+    std::vector<std::string> VERIFY();
+    // COPY(path): a consistent copy of the open file as a new file at path,
+    // made with SQLite's online backup; 54 when path is there already.
+    // progress(done, total) is told the pages as they are copied.
+    void COPY(const std::string& path, const std::function<void(long, long)>& progress = {});
 
     // BUFFER(file, share), CACHE(key, share), FLUSH(file): hints that
     // reading will be heavy for a while; FLUSH ends them.

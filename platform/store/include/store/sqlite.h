@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -93,6 +94,14 @@ public:
 
     // Throws the Error for result code rc with this connection's words.
     [[noreturn]] void fail(int rc) const;
+
+    // Copies the main database, as one consistent whole, into a new
+    // database at path (SQLite's online backup), in the journal mode
+    // given, and syncs it to the disk. progress(done, total) is told the
+    // pages as they are copied. Throws Error; whatever was made at path is
+    // then removed again.
+    void backupTo(const std::string& path, std::string_view journalMode,
+                  const std::function<void(long, long)>& progress) const;
 
 private:
     friend class Transaction;

@@ -1,0 +1,213 @@
+// report: any of the program's printouts, made by its own procedure on the
+// headless backend with today's date (the bytes are those the menus
+// print), into a PDF, plain text or the raw printer stream; render: a
+// printer stream kept in PRN made into a PDF or text.
+#include <CLI/CLI.hpp>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "base/cp437.h"
+#include "base/values.h"
+#include "cli/command.h"
+#include "cli/output.h"
+#include "cli/store.h"
+#include "data/files.h"
+#include "frame/directory.h"
+#include "frame/globals.h"
+#include "menus/procedures.h"
+#include "print/render.h"
+#include "reports/names.h"
+#include "term/headless.h"
+#include "term/terminal.h"
+#include "ui/runtime.h"
+
+namespace dk::cli {
+
+namespace {
+
+enum class Form { Pdf, Text, Raw };
+
+// What -o asks for: by the file's ending, "-" for text on standard output.
+Form formOf(const std::string& output, bool rawAllowed) {
+    auto endsWith = [&output](std::string_view tail) {
+        return output.size() >= tail.size() && output.compare(output.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (output == "-" || endsWith(".txt")) return Form::Text;
+    if (endsWith(".pdf")) return Form::Pdf;
+    if (rawAllowed && endsWith(".prn")) return Form::Raw;
+    throw UsageError("-o " + output + ": the file must end in .pdf" + std::string(rawAllowed ? ", .txt or .prn" : " or .txt") +
+                     " (or be - for the text on standard output)");
+}
+
+void deliverPrintout(Context& cx, const std::string& output, Form form, std::string_view stream,
+                     std::string_view title) {
+    if (form == Form::Raw) return deliver(cx, output, std::string(stream));
+    const print::Pages pages = print::layout(stream);
+    if (form == Form::Text) return deliver(cx, output, print::toText(pages));
+    std::string pdf, error;
+    if (!print::renderPdf(pages, title, pdf, error)) throw Refused("cannot make the PDF: " + error);
+    deliver(cx, output, pdf);
+}
+
+// A lookup list's entry named on the command line, as the program spells
+// it: from the list when it has it (letters compared without regard to
+// case), otherwise from an item that holds it. Unknown: a usage error.
+// The spelling is left in the list's record buffer and given back.
+template <std::size_t N>
+Str<N> choose(const std::string& given, std::string_view what, KeyedFile& list, const Key& key, Str<N>& entry,
+              const Key& itemKey, Str<N>& itemField) {
+    const std::optional<std::string> cp437 = cp437::fromUtf8Strict(given);
+    if (!cp437 || cp437->size() > N) throw UsageError("--" + std::string(what) + " " + given + ": no such " + std::string(what));
+    entry = *cp437;
+    list.GET(key);
+    if (ERRORCODE() == 0) return entry;
+    // Not in the list: on an item? The key finds the first not below it.
+    const Str<N> wanted(*cp437);
+    itemField = wanted;
+    ITEMFILE.SET(itemKey, itemKey);
+    ITEMFILE.NEXT();
+    if (ERRORCODE() == 0 && foldCase(itemField.view()) == foldCase(wanted.view())) {
+        entry = itemField;
+        return entry;
+    }
+    throw UsageError("--" + std::string(what) + " " + given + ": no such " + std::string(what) +
+                     " in the list or on any item");
+}
+
+Day dateOption(const std::string& given, std::string_view option, Day otherwise) {
+    if (given.empty()) return otherwise;
+    const std::optional<Day> d = parseDate(given);
+    if (!d || *d == 0) throw UsageError("--" + std::string(option) + " " + given + ": not a date (mm/dd/yy)");
+    return *d;
+}
+
+class ReportCommand : public Command {
+public:
+    void declare(CLI::App& sub) override {
+        sub.add_option("NAME", name_, "The report (report --list lists them)");
+        sub.add_flag("--list", list_, "List the reports, one a line");
+        sub.add_option("--category", category_, "The category of a report that takes one");
+        sub.add_option("--location", location_, "The location of a report that takes one");
+        sub.add_option("--owner", owner_, "The owner of a report that takes one");
+        sub.add_option("--from", from_, "The first purchase date (mm/dd/yy) of a report that takes dates");
+        sub.add_option("--to", to_, "The last purchase date (mm/dd/yy) of a report that takes dates");
+        sub.add_option("--rin", rin_, "The item number of the item sheet");
+        sub.add_option("-o", output_, "FILE.pdf, FILE.txt or FILE.prn (the raw printer stream); - for the text on "
+                                      "standard output")
+            ->option_text("FILE");
+    }
+
+    int run(Context& cx) override {
+        if (list_) {
+            for (const ReportName& r : reportNames()) {
+                std::string name(r.name);
+                name.resize(20, ' ');
+                cx.out << name << r.about << '\n';
+            }
+            return kOk;
+        }
+        if (name_.empty()) throw UsageError("which report? (report --list lists them)");
+        const ReportName* report = reportByName(name_);
+        if (!report) throw UsageError("no report is named " + name_ + " (report --list lists them)");
+        if (output_.empty()) throw UsageError("where to? (-o FILE.pdf, FILE.txt, FILE.prn or -)");
+        const Form form = formOf(output_, true);
+        const struct {
+            std::uint8_t need;
+            bool given;
+            const char* option;
+        } options[] = {{NeedsCategory, !category_.empty(), "--category"}, {NeedsLocation, !location_.empty(), "--location"},
+                       {NeedsOwner, !owner_.empty(), "--owner"},          {NeedsDates, !from_.empty(), "--from"},
+                       {NeedsDates, !to_.empty(), "--to"},                {NeedsItem, rin_.has_value(), "--rin"}};
+        for (const auto& o : options) {
+            if (o.given && !(report->needs & o.need))
+                throw UsageError("the report " + name_ + " takes no " + o.option);
+            if (!o.given && (report->needs & o.need) && o.need != NeedsDates)
+                throw UsageError("the report " + name_ + " needs " + o.option);
+        }
+
+        Store store(Store::Need::All, cx.dataDir);
+        resetGlobals();
+        // The selections, in the buffers where the selection dialogs leave them.
+        HTF.STARTDATE = dateOption(from_, "from", *dayNumber(1, 1, kFirstYear));
+        HTF.ENDDATE = dateOption(to_, "to", *dayNumber(12, 31, kLastYear));
+        if (HTF.STARTDATE > HTF.ENDDATE) throw UsageError("--from is after --to");
+        Str<25> category, owner;
+        Str<20> location;
+        if (!category_.empty())
+            category = choose(category_, "category", ITEMCATS, HIC.CATEGORIZE, HIC.CATEGORY, HIF.CATEGORYORDR,
+                              HIF.ITEMCATEGORY);
+        if (!location_.empty())
+            location =
+                choose(location_, "location", LOCATION, HLF.LOCATOR, HLF.LOCATION, HIF.LOCATIONORDR, HIF.ITEMLOCATION);
+        if (!owner_.empty())
+            owner = choose(owner_, "owner", OWNERS, HOF.OWNERIDENT, HOF.OWNERNAME, HIF.OWNERORDER, HIF.OWNERNAME);
+        // The item buffer holds the selections the lists start from.
+        if (rin_) {
+            HIF.RIN = *rin_;
+            ITEMFILE.GET(HIF.AUTONUMBER);
+            if (ERRORCODE()) throw UsageError("--rin " + std::to_string(*rin_) + ": no item has that number");
+        } else {
+            CLEAR(ITEMFILE);
+            HIF.ITEMCATEGORY = category;
+            HIF.ITEMLOCATION = location;
+            HIF.OWNERNAME = owner;
+        }
+
+        HeadlessBackend headless;
+        const std::time_t now = std::time(nullptr);
+        headless.setToday(localDay(now));
+        headless.setClock(localClock(now, 0));
+        rt().attach(&headless, &headless);
+        resetRunTime();
+        registerProcedures();
+        struct Detach {
+            ~Detach() { rt().attach(nullptr); }
+        } detach;
+        try {
+            call(report->procedure);
+        } catch (const ScriptExhausted&) {
+            throw Refused("the report " + name_ + " stopped to ask for a key");
+        }
+        deliverPrintout(cx, output_, form, headless.printed, report->name);
+        return kOk;
+    }
+
+private:
+    std::string name_, category_, location_, owner_, from_, to_, output_;
+    std::optional<std::int32_t> rin_;
+    bool list_ = false;
+};
+
+class RenderCommand : public Command {
+public:
+    void declare(CLI::App& sub) override {
+        sub.add_option("STREAM", input_, "The printer stream, e.g. PRN")->required();
+        sub.add_option("-o", output_, "FILE.pdf or FILE.txt; - for the text on standard output")
+            ->option_text("FILE")
+            ->required();
+    }
+
+    int run(Context& cx) override {
+        const Form form = formOf(output_, false);
+        const std::string path = cx.path(input_);
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw Refused("cannot read " + input_);
+        const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) throw Refused("cannot read " + input_);
+        std::string title = std::filesystem::path(input_).filename().string();
+        deliverPrintout(cx, output_, form, stream, title);
+        return kOk;
+    }
+
+private:
+    std::string input_, output_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeReport() { return std::make_unique<ReportCommand>(); }
+std::unique_ptr<Command> makeRender() { return std::make_unique<RenderCommand>(); }
+
+}  // namespace dk::cli

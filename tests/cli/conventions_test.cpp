@@ -1,0 +1,139 @@
+// The conventions every command keeps, checked on the real program: exit
+// statuses, data on standard output and messages on standard error.
+#include "cli/support.h"
+#include "golden.h"
+
+namespace dk::cli::testing {
+namespace {
+
+TEST(Conventions, VersionAndHelpGoToStandardOutputAndSucceed) {
+    TestDir dir;
+    Result v = runProgram({"--version"}, dir.path());
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "domustak-cli 2.0\n");
+    EXPECT_EQ(v.err, "");
+
+    Result h = runProgram({"--help"}, dir.path());
+    EXPECT_EQ(h.status, 0);
+    EXPECT_NE(h.out.find("Usage: domustak-cli"), std::string::npos) << h.out;
+    for (const CommandDef& c : commands()) EXPECT_NE(h.out.find(std::string(c.name)), std::string::npos) << c.name;
+    EXPECT_EQ(h.err, "");
+
+    // Every command has its own help.
+    for (const CommandDef& c : commands()) {
+        Result sub = runProgram({std::string(c.name), "--help"}, dir.path());
+        EXPECT_EQ(sub.status, 0) << c.name;
+        EXPECT_NE(sub.out.find(std::string(c.name)), std::string::npos) << sub.out;
+    }
+    EXPECT_TRUE(listing(dir.path()).empty());
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+using golden::PrintTo;
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+// A command line the parser refuses: exit 2, the reason on standard
+// error, nothing on standard output and nothing made in the folder.
+TEST_P(UsageErrors, ExitTwoWithTheReasonOnStandardError) {
+    TestDir dir;
+    Result r = runProgram(GetParam().args, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err, "");
+    EXPECT_TRUE(listing(dir.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors,
+                         ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"bogus"}},
+                                           UsageCase{"UnknownOption", {"export", "--bogus"}},
+                                           UsageCase{"BadFormat", {"export", "--format", "xml"}},
+                                           UsageCase{"BadList", {"export", "--list", "rooms"}},
+                                           UsageCase{"ImportWithoutFile", {"import"}},
+                                           UsageCase{"FindWithoutWords", {"find"}},
+                                           UsageCase{"BackupWithoutDestination", {"backup"}},
+                                           UsageCase{"RestoreWithoutSource", {"restore"}},
+                                           UsageCase{"FillWithoutValue", {"import", "x.csv", "--fill", "owner"}},
+                                           UsageCase{"FillOfNoColumn", {"import", "x.csv", "--fill", "size=3"}},
+                                           UsageCase{"FillWithBadDate",
+                                                     {"import", "x.csv", "--fill", "purchase_date=2026-13-01"}},
+                                           UsageCase{"MissingDirValue", {"-C"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A mistyped -C must not leave five empty files behind: every command but
+// import says there are no data files, exits 1 and makes nothing.
+TEST(Conventions, NoDataFilesIsRefusedAndNothingIsMade) {
+    TestDir dir;
+    std::filesystem::create_directory(dir.path() + "/empty");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"export"}, {"export", "--format", "json", "-o", "x.json"}, {"find", "lamp"}, {"backup", "b"},
+             {"verify"}}) {
+        std::vector<std::string> all{"-C", "empty"};
+        all.insert(all.end(), args.begin(), args.end());
+        Result r = runProgram(all, dir.path());
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("no data files in"), std::string::npos) << r.err;
+        EXPECT_EQ(listing(dir.path()), std::set<std::string>{"empty"});
+        EXPECT_TRUE(listing(dir.path() + "/empty").empty()) << args[0];
+    }
+    Result r = runProgram({"-C", "missing", "export"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot use the folder missing"), std::string::npos) << r.err;
+}
+
+// While the program runs on a folder it holds the files exclusively: every
+// command says so, exits 1 and changes nothing.
+TEST(Conventions, FilesInUseAreRefusedAndLeftAlone) {
+    TestDir dir;
+    resetDataFiles();
+    household();
+    writeFile("more.csv", "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
+    std::filesystem::create_directory("b");
+    ASSERT_EQ(call({"backup", "b/ok"}).status, 0);
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As the program does at start: every file open, held to the end.
+        for (KeyedFile* f : dataFiles()) f->OPEN();
+        char c = ERRORCODE() == 0 ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1) _exit(1);
+        if (read(done[0], &c, 1) < 0) _exit(1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    std::map<std::string, std::string> before;
+    for (const std::string& f : kFiveFiles) before[f] = readFile(f);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"export"}, {"import", "more.csv"}, {"find", "lamp"}, {"backup", "b/new"}, {"verify"}, {"restore", "b/ok"}}) {
+        Result r = runProgram(args, dir.path());
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.out.find("FILE IS IN USE BY ANOTHER PROGRAM") == std::string::npos &&
+                      r.err.find("FILE IS IN USE BY ANOTHER PROGRAM") == std::string::npos,
+                  false)
+            << args[0] << ": " << r.out << r.err;
+        EXPECT_FALSE(std::filesystem::exists("b/new")) << args[0];
+    }
+    for (const std::string& f : kFiveFiles) EXPECT_EQ(readFile(f), before[f]) << f;
+    std::set<std::string> want = kFiveFiles;
+    for (const std::string& f : kFiveFiles) want.insert(f + "-wal");
+    want.insert({"b", "more.csv"});
+    EXPECT_EQ(listing(dir.path()), want);
+    c = 'x';
+    ASSERT_EQ(write(done[1], &c, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    resetDataFiles();
+}
+
+}  // namespace
+}  // namespace dk::cli::testing
