@@ -114,7 +114,8 @@ FieldEnd acceptDate(Field& f) {
 
 std::string showDate(const Field& f) { return formatDate(*f.element().picture, Day(f.element().var.number())); }
 
-// Blank text is no date (0); text without a digit reads as blank.
+// The day the text reads as; text without a digit (the slashes alone) is
+// blank, no date, 0.
 std::optional<std::int64_t> typedDate(const Field& f) {
     const std::string& shown = f.shown();
     const bool digits = shown.find_first_of("0123456789") != std::string::npos;

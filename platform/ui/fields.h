@@ -1,7 +1,7 @@
 // The kinds of field a screen accepts, each in a file of its own, and what
-// they share. The screen's field cycle (screen_accept.cpp) knows a field
-// only by its kind's row below; the editors know their screen only through
-// Field, their view of it.
+// they share. The screen (its field cycle, DISPLAY and UPDATE) knows a
+// field only by its kind's row below; the editors know their screen only
+// through Field, their view of it.
 //
 //   fields.cpp          Field, the placeholder, and which kind a field is
 //   field_text.cpp      what entries and text boxes share: the text they
