@@ -1,12 +1,14 @@
 // Screen definitions and the drawing of an opened screen: the builder, the
 // picture compiler, opening and closing, the colours, DISPLAY and UPDATE,
 // ROW and COL, and the assignment of string variables and display fields.
+// The fields themselves are drawn by their kinds (fields.h).
 #include "ui/screen.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "base/cp437.h"
+#include "fields.h"
 
 namespace dk {
 
@@ -25,9 +27,11 @@ std::string Var::text() const {
         s.resize(std::size_t(width_), ' ');
         return s;
     }
-    default:
-        throw std::logic_error("a number variable has no text");
+    case Kind::None:
+    case Kind::Number:
+        break;
     }
+    throw std::logic_error("a number variable has no text");
 }
 
 void Var::setText(std::string_view s) const {
@@ -36,13 +40,15 @@ void Var::setText(std::string_view s) const {
     switch (kind_) {
     case Kind::Chars:
         std::copy(v.begin(), v.end(), static_cast<char*>(p_));
-        break;
+        return;
     case Kind::String:
         *static_cast<std::string*>(p_) = v;
+        return;
+    case Kind::None:
+    case Kind::Number:
         break;
-    default:
-        throw std::logic_error("a number variable takes no text");
     }
+    throw std::logic_error("a number variable takes no text");
 }
 
 namespace {
@@ -356,7 +362,6 @@ Screen::Screen(ScreenDef def) : def_(std::move(def)) {
     openedCursorCol_ = d.cursorCol();
     state_.resize(std::size_t(def_.fieldCount()));
     draw();
-    computeLinks();
     below_ = topScreen();
     topScreen() = this;
     next_ = 1;
@@ -436,7 +441,7 @@ void Screen::draw() {
             for (int r = top; r < top + e.rows; ++r)
                 for (int c = left; c < left + e.cols; ++c) {
                     if (!Display::inside(r, c)) continue;
-                    std::uint8_t attr;
+                    std::uint8_t attr = 0;
                     switch (e.mode) {
                     case Paint::Blank:
                         attr = std::uint8_t(e.color.value);
@@ -446,7 +451,7 @@ void Screen::draw() {
                         attr = std::uint8_t(e.color.value);
                         d.at(r, c).attr = attr;
                         break;
-                    default:
+                    case Paint::SeeThrough:
                         d.at(r, c) = opened_[std::size_t((r - 1) * kCols + (c - 1))];
                         attr = d.at(r, c).attr;
                         break;
@@ -473,17 +478,19 @@ void Screen::draw() {
             for (int occ = 1; occ <= countOf(def_, e); ++occ) d.show(absRow(n, occ), absCol(n, occ), blank, colorOf(n));
             break;
         }
-        case Element::Kind::Entry:
-        case Element::Kind::TextBox:
-            if (!e.isPlaceholder()) {
-                state_[std::size_t(e.field - 1)].shown = showValue(e.field);
-                drawField(e.field, false);
-            }
-            break;
         case Element::Kind::Item:
             drawItem(n, false);
             break;
-        default:
+        // Entries and text boxes show their variables; the other fields
+        // show nothing of their own until they are accepted.
+        case Element::Kind::Entry:
+        case Element::Kind::Menu:
+        case Element::Kind::Pause:
+        case Element::Kind::Bar:
+        case Element::Kind::TextBox:
+            fields::displayShown(fields::Field(*this, e.field));
+            break;
+        case Element::Kind::Paint:  // painted above
             break;
         }
     }
@@ -524,100 +531,20 @@ void Screen::drawItem(int e, bool highlighted) {
     rt().display.show(absRow(e, 1), absCol(e, 1), el.text, highlighted ? selectedOf(e) : colorOf(e));
 }
 
-std::string Screen::showValue(int n) const {
-    const Element& e = def_.elements()[std::size_t(def_.fieldElement(n))];
-    if (e.kind == Element::Kind::TextBox) return e.var.text();
-    if (!e.picture) return std::string();
-    switch (e.picture->kind) {
-    case Picture::String:
-        return e.var.text();
-    case Picture::Date:
-        return formatDate(*e.picture, Day(e.var.number()));
-    default:
-        return formatNumber(*e.picture, e.var.number(e.picture->decimals));
-    }
-}
-
-void Screen::drawField(int n, bool selected) {
-    const int ei = def_.fieldElement(n);
-    const Element& e = def_.elements()[std::size_t(ei)];
-    const FieldState& s = state_[std::size_t(n - 1)];
-    const std::uint8_t attr = selected ? selectedOf(ei) : colorOf(ei);
-    Display& d = rt().display;
-    const int occ = occurrenceOf(ei);
-    const int row = absRow(ei, occ), col = absCol(ei, occ);
-    if (e.kind == Element::Kind::TextBox) {
-        for (int r = 0; r < e.rows; ++r) {
-            std::string line = s.shown.substr(std::size_t(r * e.cols), std::size_t(e.cols));
-            line.resize(std::size_t(e.cols), ' ');
-            d.show(row + r, col, line, attr);
-        }
-        return;
-    }
-    if (e.isPlaceholder()) return;
-    // Unselected, a string shows from its first character; the editor
-    // draws its own scrolled window.
-    d.show(row, col, formatString(*e.picture, s.shown), attr);
-}
-
-bool Screen::storeShown(int n, bool forward) {
-    const Element& e = def_.elements()[std::size_t(def_.fieldElement(n))];
-    FieldState& s = state_[std::size_t(n - 1)];
-    const bool required = forward && (e.options & opt::required);
-    if (e.kind == Element::Kind::TextBox || (e.picture && e.picture->kind == Picture::String)) {
-        std::string v = s.shown;
-        if (forward && (e.options & opt::leftJustify)) {
-            std::size_t first = v.find_first_not_of(' ');
-            v = first == std::string::npos ? std::string() : v.substr(first);
-            v.resize(s.shown.size(), ' ');
-        }
-        if (required && v.find_first_not_of(' ') == std::string::npos) return false;
-        e.var.setText(v);
-    } else if (e.picture) {
-        const std::optional<std::int64_t> v = readShown(n);
-        // Text that reads as no value (an impossible date) is not stored:
-        // Enter beeps, and an armed key leaves it in the field to be
-        // corrected, the variable keeping its value.
-        if (!v) {
-            if (forward) rt().beep();
-            return false;
-        }
-        if (required && *v == 0) return false;
-        e.var.setNumber(*v, e.picture->kind == Picture::Number ? e.picture->decimals : 0);
-    }
-    s.shown = showValue(n);
-    return true;
-}
-
-std::optional<std::int64_t> Screen::readShown(int n) const {
-    const Element& e = def_.elements()[std::size_t(def_.fieldElement(n))];
-    const std::string& shown = state_[std::size_t(n - 1)].shown;
-    if (e.picture->kind == Picture::Number) return parseNumber(*e.picture, shown);
-    const bool digits = shown.find_first_of("0123456789") != std::string::npos;
-    if (auto day = parseDate(digits ? shown : std::string())) return std::int64_t(*day);
-    return std::nullopt;
-}
-
-bool Screen::editable(int n) const {
-    const Element& e = def_.elements()[std::size_t(def_.fieldElement(n))];
-    return (e.kind == Element::Kind::Entry && !e.isPlaceholder()) || e.kind == Element::Kind::TextBox;
-}
-
 void Screen::DISPLAY() { DISPLAY(1, def_.fieldCount()); }
 
 void Screen::DISPLAY(int first, int last) {
     for (int n = std::max(first, 1); n <= std::min(last, def_.fieldCount()); ++n)
-        if (editable(n)) {
-            state_[std::size_t(n - 1)].shown = showValue(n);
-            drawField(n, false);
-        }
+        fields::displayShown(fields::Field(*this, n));
 }
 
 void Screen::UPDATE() { UPDATE(1, def_.fieldCount()); }
 
 void Screen::UPDATE(int first, int last) {
-    for (int n = std::max(first, 1); n <= std::min(last, def_.fieldCount()); ++n)
-        if (editable(n)) storeShown(n, false);
+    for (int n = std::max(first, 1); n <= std::min(last, def_.fieldCount()); ++n) {
+        const fields::Field f(*this, n);
+        if (f.kind().show) fields::storeShown(f, false);
+    }
 }
 
 void Screen::completeAll() {
@@ -636,10 +563,8 @@ int Screen::COL(int n) const {
     return absCol(e, occurrenceOf(e));
 }
 
-int Screen::ROWS(int n) const {
-    const Element& e = def_.elements()[std::size_t(def_.fieldElement(n))];
-    return (e.kind == Element::Kind::Bar || e.kind == Element::Kind::TextBox) ? e.rows : 1;
-}
+// Every field is one row high but point bars and text boxes.
+int Screen::ROWS(int n) const { return def_.elements()[std::size_t(def_.fieldElement(n))].rows; }
 
 int Screen::COLS(int n) const { return def_.elements()[std::size_t(def_.fieldElement(n))].cols; }
 
@@ -651,12 +576,17 @@ Screen::Slot& Screen::Slot::operator=(std::string_view s) {
         std::string v(s.substr(0, std::min(s.size(), std::size_t(e.cols))));
         v.resize(std::size_t(e.cols), ' ');
         screen_.drawSlot(element_, v);
-    } else if (e.picture->kind == Picture::String) {
-        screen_.drawSlot(element_, formatString(*e.picture, s));
-    } else {
-        throw std::logic_error("display field " + e.name + " shows a number, not text");
+        return *this;
     }
-    return *this;
+    switch (e.picture->kind) {
+    case Picture::String:
+        screen_.drawSlot(element_, formatString(*e.picture, s));
+        return *this;
+    case Picture::Date:
+    case Picture::Number:
+        break;
+    }
+    throw std::logic_error("display field " + e.name + " shows a number, not text");
 }
 
 Screen::Slot& Screen::Slot::operator=(double v) {
@@ -667,84 +597,17 @@ Screen::Slot& Screen::Slot::setScaled(std::int64_t v, int scale) {
     const Element& e = screen_.def_.elements()[std::size_t(element_)];
     if (e.kind != Element::Kind::Display || e.picture->kind == Picture::String)
         throw std::logic_error("variable " + e.name + " shows text, not a number");
-    if (e.picture->kind == Picture::Date)
+    switch (e.picture->kind) {
+    case Picture::Date:
         screen_.drawSlot(element_, formatDate(*e.picture, Day(rescale(v, scale, 0))));
-    else
+        break;
+    case Picture::Number:
         screen_.drawSlot(element_, formatNumber(*e.picture, rescale(v, scale, e.picture->decimals)));
-    return *this;
-}
-
-// ---- Menu neighbours ----------------------------------------------------------------
-// Worked out once when the screen opens. Rows count 80/25 times a column,
-// as on the PC's display.
-
-namespace {
-struct Box {
-    int index, row, col, last;
-};
-long distance(const Box& a, const Box& b) {
-    long dr = long(std::abs(a.row - b.row)) * 80 / 25, dc = std::abs(a.col - b.col);
-    return dr * dr + dc * dc;
-}
-bool overlaps(const Box& a, const Box& b) { return a.col <= b.last && b.col <= a.last; }
-}  // namespace
-
-void Screen::computeLinks() {
-    const auto& els = def_.elements();
-    links_.assign(els.size(), Links{});
-    std::vector<std::vector<Box>> menus(els.size());
-    for (std::size_t i = 0; i < els.size(); ++i)
-        if (els[i].kind == Element::Kind::Item)
-            menus[std::size_t(els[i].menu)].push_back(
-                Box{int(i), absRow(int(i), 1), absCol(int(i), 1), absCol(int(i), 1) + std::max(els[i].cols, 1) - 1});
-    for (const auto& items : menus) {
-        // The best candidate by a key that is compared lexicographically;
-        // ties go to the first item in definition order.
-        auto best = [&](const Box& from, auto accept, auto key) {
-            int found = -1;
-            std::pair<long, long> bestKey{0, 0};
-            for (const Box& b : items) {
-                if (b.index == from.index || !accept(b)) continue;
-                auto k = key(b);
-                if (found < 0 || k < bestKey) {
-                    found = b.index;
-                    bestKey = k;
-                }
-            }
-            return found;
-        };
-        auto byDistance = [&](const Box& from) {
-            return [&from](const Box& b) { return std::pair<long, long>{distance(from, b), 0}; };
-        };
-        for (const Box& a : items) {
-            Links& l = links_[std::size_t(a.index)];
-            auto sameRow = [&](const Box& b) { return b.row == a.row; };
-            auto colKey = [](const Box& b) { return std::pair<long, long>{b.col, 0}; };
-            auto negColKey = [](const Box& b) { return std::pair<long, long>{-b.col, 0}; };
-            l.right = best(a, [&](const Box& b) { return sameRow(b) && b.col > a.col; }, colKey);
-            if (l.right < 0) l.right = best(a, sameRow, colKey);
-            if (l.right < 0) l.right = best(a, [&](const Box& b) { return b.col > a.col; }, byDistance(a));
-            l.left = best(a, [&](const Box& b) { return sameRow(b) && b.col < a.col; }, negColKey);
-            if (l.left < 0) l.left = best(a, sameRow, negColKey);
-            if (l.left < 0) l.left = best(a, [&](const Box& b) { return b.col < a.col; }, byDistance(a));
-            auto offset = [&](const Box& b) { return long(std::abs(b.col - a.col)); };
-            auto column = [&](const Box& b) { return overlaps(a, b); };
-            l.down = best(a, [&](const Box& b) { return column(b) && b.row > a.row; },
-                          [&](const Box& b) { return std::pair<long, long>{b.row, offset(b)}; });
-            if (l.down < 0)  // wrap to the top of the column
-                l.down = best(a, [&](const Box& b) { return column(b) && b.row < a.row; },
-                              [&](const Box& b) { return std::pair<long, long>{b.row, offset(b)}; });
-            if (l.down < 0) l.down = best(a, [&](const Box& b) { return b.row > a.row; }, byDistance(a));
-            l.up = best(a, [&](const Box& b) { return column(b) && b.row < a.row; },
-                        [&](const Box& b) { return std::pair<long, long>{-b.row, offset(b)}; });
-            if (l.up < 0)  // wrap to the bottom of the column
-                l.up = best(a, [&](const Box& b) { return column(b) && b.row > a.row; },
-                            [&](const Box& b) { return std::pair<long, long>{-b.row, offset(b)}; });
-            if (l.up < 0) l.up = best(a, [&](const Box& b) { return b.row < a.row; }, byDistance(a));
-            if (l.right < 0) l.right = best(a, [](const Box&) { return true; }, byDistance(a));
-            if (l.left < 0) l.left = best(a, [](const Box&) { return true; }, byDistance(a));
-        }
+        break;
+    case Picture::String:  // refused above
+        break;
     }
+    return *this;
 }
 
 }  // namespace dk

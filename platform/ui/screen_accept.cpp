@@ -1,16 +1,12 @@
 // The field cycle of ACCEPT: which field comes next, entered marks,
-// backing out, placeholders, SELECT and the complete-all pass.
+// backing out, placeholders, SELECT and the complete-all pass. Each field
+// is accepted or completed by its kind (fields.h).
 #include <algorithm>
 
+#include "fields.h"
 #include "ui/screen.h"
 
 namespace dk {
-
-KeyCode Screen::readKey() {
-    KeyCode k = rt().readKey(-1);
-    rt().lastKey = k;
-    return k;
-}
 
 void Screen::SELECT(int n) {
     const int count = def_.fieldCount();
@@ -27,61 +23,6 @@ void Screen::SELECT() {
     rt().lastKey = 0;
 }
 
-// Completes field n forward during a complete-all pass, without a key.
-// Returns false when the field is required and blank or zero: the pass
-// stops there and the field is accepted as usual.
-bool Screen::completeInPass(int n) {
-    const int ei = def_.fieldElement(n);
-    const Element& e = def_.elements()[std::size_t(ei)];
-    FieldState& s = state_[std::size_t(n - 1)];
-    switch (e.kind) {
-    case Element::Kind::Entry:
-    case Element::Kind::TextBox: {
-        if (e.isPlaceholder()) return true;
-        // A date or number that an armed key left unread keeps what was
-        // typed: the pass stops there with a beep, for it to be corrected.
-        const bool typed = e.kind == Element::Kind::Entry && e.picture->kind != Picture::String && !readShown(n);
-        if (!typed) {
-            s.shown = showValue(n);
-            if (e.options & opt::upper)
-                std::transform(s.shown.begin(), s.shown.end(), s.shown.begin(), [](char c) { return upper(c); });
-        }
-        if (!storeShown(n, true)) {
-            if (!typed) s.shown = showValue(n);
-            return false;
-        }
-        drawField(n, false);
-        return true;
-    }
-    case Element::Kind::Menu:
-        chooseItem(n, highlightFor(ei));
-        return true;
-    case Element::Kind::Bar: {
-        const RepeatGroup& g = def_.groups()[std::size_t(e.group)];
-        g.index.setNumber(occurrenceOf(ei));
-        return true;
-    }
-    default:  // a pause field
-        return true;
-    }
-}
-
-Screen::End Screen::acceptField(int n) {
-    const Element& e = def_.elements()[std::size_t(def_.fieldElement(n))];
-    switch (e.kind) {
-    case Element::Kind::Entry:
-        return e.picture->kind == Picture::Date ? editDate(n) : editEntry(n);
-    case Element::Kind::Menu:
-        return editMenu(n);
-    case Element::Kind::Bar:
-        return editBar(n);
-    case Element::Kind::Pause:
-        return editPause(n);
-    default:
-        return editTextBox(n);
-    }
-}
-
 void Screen::ACCEPT() {
     const int count = def_.fieldCount();
     if (count == 0) return;
@@ -92,21 +33,22 @@ void Screen::ACCEPT() {
     selectedJump_ = false;
     choice_ = 0;
     for (;;) {
-        const Element& e = def_.elements()[std::size_t(def_.fieldElement(f))];
-        End end;
-        if (e.isPlaceholder()) {
+        fields::Field field(*this, f);
+        const fields::FieldKind& kind = field.kind();
+        fields::FieldEnd end;
+        if (!kind.accept) {  // a placeholder
             if (pass_) rt().lastKey = 0;
-            end = End::Forward;
-        } else if (pass_ && completeInPass(f)) {
+            end = fields::FieldEnd::Forward;
+        } else if (pass_ && kind.complete(field)) {
             state_[std::size_t(f - 1)].entered = true;
             rt().lastKey = 0;
-            end = End::Forward;
+            end = fields::FieldEnd::Forward;
         } else {
             pass_ = false;
             state_[std::size_t(f - 1)].entered = true;
-            end = acceptField(f);
+            end = kind.accept(field);
         }
-        if (end != End::Backward) {
+        if (end != fields::FieldEnd::Backward) {
             lastField_ = f;
             next_ = f < count ? f + 1 : 0;
             if (next_ == 0) pass_ = false;
@@ -114,7 +56,7 @@ void Screen::ACCEPT() {
         }
         // Backed out: the escape target, else the nearest entered field
         // before this one, else field 1.
-        int to = e.escape;
+        int to = field.element().escape;
         if (to == 0) {
             to = 1;
             for (int i = f - 1; i >= 1; --i)

@@ -276,6 +276,10 @@ void ALERT(KeyCode low, KeyCode high);
 bool alerted(KeyCode k);
 
 // ---- The opened screen ---------------------------------------------------------
+namespace fields {
+class Field;
+}
+
 class Screen {
 public:
     // Opens the screen: saves the display (restore flag), draws it, makes
@@ -353,14 +357,12 @@ public:
     bool passing() const { return pass_; }
 
 private:
-    enum class End { Forward, Backward, Alert };
+    // A field's view of its screen: each kind of field has its editor in
+    // a file of its own, behind it (platform/ui/fields.h).
+    friend class fields::Field;
     struct FieldState {
         bool entered = false;
         std::string shown;  // entries and text boxes: the text they show
-        int item = 0;       // menus: the highlighted item (element index), bars: the occurrence
-    };
-    struct Links {
-        int up = -1, down = -1, left = -1, right = -1;
     };
 
     // Drawing (screen.cpp).
@@ -374,32 +376,6 @@ private:
     void drawText(int e, int occurrence);
     void drawSlot(int e, std::string_view shown);
     void drawItem(int e, bool highlighted);
-    void drawField(int n, bool selected);
-    std::string showValue(int n) const;
-    bool storeShown(int n, bool forward);
-    // The value the text of a date or number entry reads as, if any.
-    std::optional<std::int64_t> readShown(int n) const;
-    bool editable(int n) const;
-    End leaveEntry(int n, End end);
-    bool entryKey(int n, KeyCode k, const std::string& atEntry, std::optional<End>& end, bool& restored);
-    void computeLinks();
-
-    // The field cycle and the editors (screen_accept.cpp, screen_edit.cpp).
-    End acceptField(int n);
-    bool completeInPass(int n);
-    KeyCode readKey();
-    End editEntry(int n);
-    End editDate(int n);
-    End editMenu(int n);
-    End editBar(int n);
-    End editPause(int n);
-    End editTextBox(int n);
-    int firstItem(int menu) const;
-    int highlightFor(int menu) const;
-    void chooseItem(int n, int item);
-    bool occurrenceBlank(int bar, int occurrence) const;
-    int occurrences(int bar) const;
-    void drawBar(int bar, int occurrence, bool on);
 
     ScreenDef def_;
     Cells opened_;  // the display as it was when the screen opened
@@ -407,8 +383,6 @@ private:
     std::vector<std::uint8_t> attrMap_;  // the attribute map after the paint areas
     std::vector<std::uint8_t> colors_, selected_;
     std::vector<FieldState> state_;  // per field, index n - 1
-    std::vector<Links> links_;       // per element (menu items)
-    std::vector<std::uint8_t> barSaved_;
     int next_ = 1;
     int lastField_ = 0;
     int choice_ = 0;
