@@ -331,7 +331,7 @@ public:
         for (const std::string& arg : fills_) {
             std::string why;
             auto f = parseFill(arg, &why);
-            if (!f) throw UsageError(why);
+            if (!f) throw UsageError("--fill: " + why);
             options_.fills.push_back(*f);
         }
         const std::string text = readAll(cx.path(file_), file_);
