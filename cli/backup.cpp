@@ -158,10 +158,11 @@ private:
 // The five files copied, each at dir/<NAME><suffix>, from open files.
 void copyFiles(Context& cx, const std::string& dir, const std::string& suffix, std::vector<std::string>& made) {
     Progress progress(cx.err, cx.errIsTerminal, "copying");
-    for (std::size_t i = 0; i < dataFiles().size(); ++i) {
-        KeyedFile& f = *dataFiles()[i];
+    for (KeyedFile* file : dataFiles()) {
+        KeyedFile& f = *file;
         const std::string to = dir + "/" + f.NAME() + suffix;
-        f.COPY(to, [&](long done, long total) { progress.update(std::uint64_t(i * 100 + (total ? done * 100 / total : 100)), 500); });
+        progress.label("copying " + f.NAME() + ", pages");
+        f.COPY(to, [&](long done, long total) { progress.update(std::uint64_t(done), std::uint64_t(total)); });
         if (ERRORCODE()) throw Refused("cannot copy " + f.NAME() + " to " + to + ": " + ERROR());
         made.push_back(to);
     }

@@ -29,8 +29,6 @@ namespace {
 
 constexpr std::int64_t kHighestNumber = 9'999'999;  // DECIMAL(7,0)
 
-std::string folded(std::string_view cp437) { return foldCase(cp437); }
-
 // What an item is, apart from its number, for telling a repeated one.
 std::string contentKey(const Item& item) {
     std::string key;
@@ -39,7 +37,7 @@ std::string contentKey(const Item& item) {
     return key;
 }
 
-// The first column in which two items differ, as "name: LAMP, not CHAIR".
+// The first column in which two items differ: name is "LAMP" there, "DESK LAMP" here.
 std::string difference(const Item& stored, const Item& row) {
     for (const Column& c : columns()) {
         const std::string a = exportValue(stored, c), b = exportValue(row, c);
@@ -59,7 +57,7 @@ public:
             ++unclaimed_[contentKey(item)];
         }
         for (std::size_t l = 0; l < lists().size(); ++l)
-            for (const std::string& n : held.entries[l]) known_[l].insert(folded(n));
+            for (const std::string& n : held.entries[l]) known_[l].insert(foldCase(n));
     }
 
     Plan run() {
@@ -126,7 +124,7 @@ private:
         addEntry(l, v.text);
     }
     bool addEntry(std::size_t l, const std::string& name) {
-        if (!known_[l].insert(folded(name)).second) return false;
+        if (!known_[l].insert(foldCase(name)).second) return false;
         plan_.entries[l].push_back(name);
         return true;
     }
@@ -215,7 +213,7 @@ private:
 
     void lookup(const Row& row, const Column& c, const std::string& value) {
         const std::size_t l = std::size_t(c.list);
-        if (known_[l].count(folded(value))) return;
+        if (known_[l].count(foldCase(value))) return;
         if (opt_.createLookups) {
             addEntry(l, value);
             return;
@@ -333,7 +331,7 @@ public:
         for (const std::string& arg : fills_) {
             std::string why;
             auto f = parseFill(arg, &why);
-            if (!f) throw UsageError(why);
+            if (!f) throw UsageError("--fill: " + why);
             options_.fills.push_back(*f);
         }
         const std::string text = readAll(cx.path(file_), file_);

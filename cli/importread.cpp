@@ -434,7 +434,7 @@ Value parseValue(const Column& c, std::string_view utf8) {
 std::optional<Fill> parseFill(std::string_view arg, std::string* why) {
     const std::size_t eq = arg.find('=');
     if (eq == std::string_view::npos) {
-        *why = "--fill takes COLUMN=VALUE";
+        *why = "COLUMN=VALUE is needed";
         return std::nullopt;
     }
     const Column* c = column(lowered(trimmed(arg.substr(0, eq))));
@@ -442,12 +442,12 @@ std::optional<Fill> parseFill(std::string_view arg, std::string* why) {
         std::string names;
         for (const Column& k : columns())
             if (k.name != "rin") names += (names.empty() ? "" : ", ") + std::string(k.name);
-        *why = "--fill: no column \"" + std::string(arg.substr(0, eq)) + "\" (the columns are " + names + ")";
+        *why = "no column \"" + std::string(arg.substr(0, eq)) + "\" (the columns are " + names + ")";
         return std::nullopt;
     }
     Fill f{.column = c, .value = parseValue(*c, arg.substr(eq + 1))};
     if (!f.value.error.empty() || f.value.blank) {
-        *why = "--fill " + std::string(c->name) + ": " +
+        *why = std::string(c->name) + ": " +
                (f.value.error.empty() ? std::string("the value is blank") : f.value.error);
         return std::nullopt;
     }

@@ -21,6 +21,8 @@ public:
     // "<what>: done of total", at most ten times a second once the first
     // second has gone.
     void update(std::uint64_t done, std::uint64_t total);
+    // What the line says before the numbers, from the next update on.
+    void label(std::string what) { what_ = std::move(what); }
 
 private:
     std::ostream& err_;

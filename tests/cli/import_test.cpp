@@ -335,12 +335,12 @@ TEST(ImportValues, FillsAreCheckedAsTheColumnsAre) {
     EXPECT_EQ(parseFill("owner=household", &why)->value.text, "HOUSEHOLD");
     EXPECT_EQ(parseFill("cost=12.5", &why)->value.number, 1250);
     EXPECT_FALSE(parseFill("owner", &why));
-    EXPECT_EQ(why, "--fill takes COLUMN=VALUE");
+    EXPECT_EQ(why, "COLUMN=VALUE is needed");
     EXPECT_FALSE(parseFill("rin=4", &why));
     EXPECT_FALSE(parseFill("cost=0", &why));
-    EXPECT_EQ(why, "--fill cost: the value is blank");
+    EXPECT_EQ(why, "cost: the value is blank");
     EXPECT_FALSE(parseFill("purchase_date=2026-13-01", &why));
-    EXPECT_EQ(why, "--fill purchase_date: 2026-13-01 is not a day of the calendar");
+    EXPECT_EQ(why, "purchase_date: 2026-13-01 is not a day of the calendar");
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ inline const std::set<std::string> kFiveFiles{"ITEMCATS.DAT", "ITEMFILE.DAT", "L
                                               "HOMETEMP.DAT"};
 
 // An item for the fixtures; text in UTF-8.
-struct ItemSpec {
+struct ItemRow {
     int rin;
     std::string name, model, colour, serial, category, location, owner;
     std::string date;  // mm/dd/yy or ""
@@ -105,7 +105,7 @@ struct ItemSpec {
 // Makes the five files in the current directory (creating what is
 // missing) and adds the lookups and items through the service.
 inline void fill(const std::vector<std::string>& categories, const std::vector<std::string>& locations,
-                 const std::vector<std::string>& owners, const std::vector<ItemSpec>& items) {
+                 const std::vector<std::string>& owners, const std::vector<ItemRow>& items) {
     for (KeyedFile* f : dataFiles()) {
         f->OPEN();
         if (ERRORCODE() == err::FileNotFound) f->CREATE();
@@ -122,7 +122,7 @@ inline void fill(const std::vector<std::string>& categories, const std::vector<s
     add(ITEMCATS, HIC.CATEGORY, categories);
     add(LOCATION, HLF.LOCATION, locations);
     add(OWNERS, HOF.OWNERNAME, owners);
-    for (const ItemSpec& s : items) {
+    for (const ItemRow& s : items) {
         ITEMFILE.CLEAR();
         HIF.RIN = s.rin;
         HIF.ITEMNAME = cp437::fromUtf8(s.name);
