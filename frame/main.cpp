@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "data/files.h"
 #include "frame/arguments.h"
 #include "frame/domustak.h"
 #include "menus/procedures.h"
@@ -26,13 +27,14 @@ int main(int argc, char** argv) {
     dk::print::SystemPrinter printer;
     dk::rt().attach(terminal.get(), &printer);
     dk::registerProcedures();
-    int status = 0;
+    int status = 0, signal = 0;
     std::string message;
     try {
         dk::DOMUSTAK();
     } catch (const dk::ProgramEnd& end) {
         status = end.status;
         message = end.message;
+        signal = end.signal;
     } catch (const std::exception& e) {
         status = 3;
         message = std::string("internal error: ") + e.what();
@@ -40,5 +42,9 @@ int main(int argc, char** argv) {
     dk::rt().attach(nullptr);
     terminal.reset();  // the terminal is itself again before anything is printed
     if (!message.empty()) std::fputs(dk::endReport(message).c_str(), stderr);
+    // Asked to end by a signal: the files are closed (SQLite folds each
+    // file's -wal back into it) and the program ends by that signal.
+    dk::closeDataFiles();
+    if (signal != 0) dk::endBySignal(signal);
     return status;
 }

@@ -4,6 +4,7 @@
 //
 //   termprobe [count]
 //   termprobe overflow
+//   termprobe busy
 //
 // Shows the screen and rings the bell once it is on the terminal. Then, for
 // each of count keys (1 if not given), it reads the key, changes the one
@@ -11,12 +12,15 @@
 // terminal back and prints the codes of the keys it read and the backend's
 // TODAY() and CLOCK(). "overflow" reads one key and then
 // runs out of stack, for the test that a fatal signal gives the terminal
-// back.
+// back. "busy" shows the screen and then never looks at the keyboard, for
+// the test that a signal asking the program to end ends it all the same.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "base/programend.h"
 #include "term/terminal.h"
 
 namespace {
@@ -47,7 +51,8 @@ int deeper(volatile int& depth) {
 
 int main(int argc, char** argv) {
     const bool overflow = argc > 1 && std::string(argv[1]) == "overflow";
-    int count = overflow ? 1 : argc > 1 ? std::atoi(argv[1]) : 1;
+    const bool busy = argc > 1 && std::string(argv[1]) == "busy";
+    int count = overflow ? 1 : busy ? 0 : argc > 1 ? std::atoi(argv[1]) : 1;
     std::string error;
     auto terminal = dk::TerminalBackend::open(error);
     if (!terminal) {
@@ -63,12 +68,24 @@ int main(int argc, char** argv) {
     terminal->present(cells, 0, 0);
     terminal->beep();
 
+    for (int i = 0; busy && i < 600; ++i) {  // a minute
+        const timespec tenth{0, 100'000'000};
+        nanosleep(&tenth, nullptr);
+    }
+
     std::vector<dk::KeyCode> keys;
-    for (int i = 0; i < count; ++i) {
-        keys.push_back(terminal->nextKey(-1, dk::KeySource::Take::Yes));
-        put(cells, 12, 40, std::string(1, char(0x80 + i % 0x30)), 0x4E);
-        terminal->present(cells, 0, 0);
-        terminal->beep();
+    try {
+        for (int i = 0; i < count; ++i) {
+            keys.push_back(terminal->nextKey(-1, dk::KeySource::Take::Yes));
+            put(cells, 12, 40, std::string(1, char(0x80 + i % 0x30)), 0x4E);
+            terminal->present(cells, 0, 0);
+            terminal->beep();
+        }
+    } catch (const dk::ProgramEnd& end) {
+        terminal.reset();
+        if (end.signal != 0) dk::endBySignal(end.signal);
+        std::fprintf(stderr, "termprobe: %s\n", end.message.c_str());
+        return end.status;
     }
     if (overflow) {
         volatile int depth = 0;

@@ -75,6 +75,7 @@ Picture Picture::parse(std::string_view text) {
         for (char c : s) {
             if (c < '0' || c > '9') throw bad();
             n = n * 10 + (c - '0');
+            if (n > kMaxWidth) throw bad();
         }
         return n;
     };
@@ -103,7 +104,9 @@ Picture Picture::parse(std::string_view text) {
             auto dot = rest.find('.');
             p.width = number(rest.substr(0, dot));
             p.decimals = dot == std::string_view::npos ? 0 : number(rest.substr(dot + 1));
-            if (p.decimals >= p.width) throw bad();
+            // Room for at least "0." and the decimals: a picture that shows
+            // no value at all is a mistake.
+            if (p.decimals > kMaxDecimals || (p.decimals > 0 && p.decimals + 2 > p.width)) throw bad();
             break;
         }
         default:
@@ -219,7 +222,9 @@ std::optional<Day> parseDate(std::string_view typed) {
         lengths[2] = int(s.size() - 4);
     }
     int year = parts[2];
-    if (lengths[2] == 4 && year < 100) return std::nullopt;
+    // A four-digit year must be one that mm/dd/yy shows back as itself;
+    // 2060 would show as 60 and be read again as 1960.
+    if (lengths[2] == 4 && (year < 1900 + kCenturyPivot || year >= 2000 + kCenturyPivot)) return std::nullopt;
     return dayNumber(parts[0], parts[1], year);
 }
 
@@ -255,6 +260,7 @@ std::optional<std::int64_t> parseNumber(const Picture& p, std::string_view typed
     for (int i = 0; i < p.decimals; ++i)
         fracValue = fracValue * 10 + std::uint64_t(i < int(frac.size()) ? frac[std::size_t(i)] - '0' : 0);
     if (int(frac.size()) > p.decimals && frac[std::size_t(p.decimals)] >= '5') ++fracValue;
+    // At most 10^12 whole units and kMaxDecimals places: well inside 64 bits.
     std::int64_t value = std::int64_t(whole * scale + fracValue);
     if (formatNumber(p, value).front() == '#') return std::nullopt;
     return value;

@@ -6,6 +6,12 @@
 // reverse. The bytes and settings that undo it are worked out before any
 // signal handler is installed, so that a handler can put the terminal back
 // with write() and tcsetattr() alone.
+//
+// SIGTERM, SIGHUP and SIGINT ask the program to end: the next look at the
+// keyboard throws ProgramEnd, so that everything is closed as at a normal
+// end (the data files too), and main then ends by the signal. A program
+// that does not look within kEndGraceSeconds, or a second such signal,
+// ends at once, as any other signal that ends it does.
 #include "term/terminal.h"
 
 #include <fcntl.h>
@@ -211,13 +217,18 @@ struct termios gSaved, gRaw;
 volatile sig_atomic_t gOwned = 0;    // the terminal is in our modes
 volatile sig_atomic_t gResized = 0;  // SIGWINCH came
 volatile sig_atomic_t gRetaken = 0;  // we took the terminal back: repaint
+volatile sig_atomic_t gEndAsked = 0; // the signal that asked the program to end, 0 none
 bool gOpen = false;
 
-// The signals that end the program, those that stop and continue it, and
-// the change of size.
+constexpr unsigned kEndGraceSeconds = 2;
+
+// The signals that end the program (the first three by asking it to), those
+// that stop and continue it, the change of size, and the alarm that ends a
+// program that was asked to end and did not.
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kAllSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,
-                               SIGILL,  SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kAskingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kAllSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
+                               SIGILL,  SIGABRT, SIGTSTP, SIGCONT, SIGWINCH, SIGALRM};
 constexpr std::size_t kSignalCount = sizeof kAllSignals / sizeof kAllSignals[0];
 struct sigaction gPrevious[kSignalCount];
 bool gInstalled[kSignalCount];
@@ -276,6 +287,32 @@ void onEnd(int sig) {
     releaseTerminal();
     restorePrevious(sig);
     raise(sig);
+    errno = saved;
+}
+
+// SIGTERM, SIGHUP, SIGINT: the end is asked for, and the key reader woken
+// to throw it; the alarm ends the program should it not come to that.
+void onEndAsked(int sig) {
+    int saved = errno;
+    if (gEndAsked != 0) {
+        onEnd(sig);
+    } else {
+        gEndAsked = sig;
+        alarm(kEndGraceSeconds);
+        wake();
+    }
+    errno = saved;
+}
+
+// SIGALRM: the end was asked for and has not come; it comes now, by the
+// signal that asked for it. An alarm at any other time is ignored.
+void onAlarm(int) {
+    int saved = errno;
+    if (const int sig = gEndAsked; sig != 0) {
+        releaseTerminal();
+        restorePrevious(sig);
+        raise(sig);  // blocked in this handler; delivered as it returns
+    }
     errno = saved;
 }
 
@@ -348,14 +385,16 @@ void removeAltStack() {
 void installHandlers() {
     installAltStack();
     sigemptyset(&gAsyncMask);
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&gAsyncMask, sig);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGALRM}) sigaddset(&gAsyncMask, sig);
     for (std::size_t i = 0; i < kSignalCount; ++i) {
         int sig = kAllSignals[i];
         gInstalled[i] = false;
         if (sigaction(sig, nullptr, &gPrevious[i]) != 0) continue;
         bool fatal = std::find(std::begin(kFatalSignals), std::end(kFatalSignals), sig) != std::end(kFatalSignals);
+        bool asking = std::find(std::begin(kAskingSignals), std::end(kAskingSignals), sig) != std::end(kAskingSignals);
         // A signal the caller chose to ignore (nohup, a background job) stays ignored.
-        if (!fatal && sig != SIGCONT && sig != SIGWINCH && gPrevious[i].sa_handler == SIG_IGN) continue;
+        if (!fatal && sig != SIGCONT && sig != SIGWINCH && sig != SIGALRM && gPrevious[i].sa_handler == SIG_IGN)
+            continue;
         struct sigaction sa {};
         sa.sa_mask = gAsyncMask;
         sa.sa_flags = fatal ? SA_ONSTACK : SA_RESTART;
@@ -365,6 +404,10 @@ void installHandlers() {
             sa.sa_handler = onContinue;
         } else if (sig == SIGWINCH) {
             sa.sa_handler = onResize;
+        } else if (sig == SIGALRM) {
+            sa.sa_handler = onAlarm;
+        } else if (asking) {
+            sa.sa_handler = onEndAsked;
         } else {
             sa.sa_handler = onEnd;
         }
@@ -512,6 +555,12 @@ struct TerminalBackend::Impl {
         return false;
     }
 
+    // A signal asked the program to end: it ends from here, as from a
+    // stop box, and main ends by the signal once everything is closed.
+    static void endIfAsked() {
+        if (const int sig = gEndAsked; sig != 0) throw ProgramEnd{128 + sig, {}, sig};
+    }
+
     // The next decoded key; keys typed while the terminal is too small
     // are dropped, since nothing of the program can be seen.
     std::optional<KeyCode> decoded() {
@@ -531,6 +580,17 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
         error = "standard input and output must be a terminal";
         return nullptr;
     }
+    // A terminal without a name, or one that says it cannot move the
+    // cursor, is not drawn on at all.
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) {
+        error = "TERM is not set, so the terminal cannot be drawn on; run DOMUSTAK in a terminal such as xterm";
+        return nullptr;
+    }
+    if (std::string_view(term) == "dumb") {
+        error = "this terminal (TERM=dumb) cannot show a full screen; run DOMUSTAK in a terminal such as xterm";
+        return nullptr;
+    }
     struct termios saved {};
     if (tcgetattr(STDIN_FILENO, &saved) != 0) {
         error = errorText("cannot read the terminal's settings");
@@ -542,8 +602,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    const char* term = std::getenv("TERM");
-    impl->decoder.setDialect(KeyDecoder::dialectFor(term ? term : ""));
+    impl->decoder.setDialect(KeyDecoder::dialectFor(term));
     impl->wakeRead = pipeFds[0];
     impl->wakeWrite = pipeFds[1];
 
@@ -565,6 +624,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
     gWake = impl->wakeWrite;
     gResized = 0;
     gRetaken = 0;
+    gEndAsked = 0;
     installHandlers();
     {
         SignalsHeld held;
@@ -582,6 +642,7 @@ TerminalBackend::~TerminalBackend() {
     {
         SignalsHeld held;
         releaseTerminal();
+        alarm(0);
     }
     removeHandlers();
     gWake = -1;
@@ -602,6 +663,7 @@ void TerminalBackend::present(const Cells& cells, int cursorRow, int cursorCol) 
 
 KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
     Impl& m = *impl_;
+    Impl::endIfAsked();
     if (take == Take::No) {
         if (timeoutMs == 0) {
             // A look between a report's printed blocks: keys already read
@@ -617,6 +679,7 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
             }
             m.service();
             m.readInput(0);
+            Impl::endIfAsked();
             m.ahead = m.decoded();
             return m.ahead.value_or(key::None);
         }
@@ -633,6 +696,7 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
     }
     long start = monotonicMs();
     for (;;) {
+        Impl::endIfAsked();
         m.service();
         if (auto k = m.decoded()) return *k;
         long now = monotonicMs();
@@ -649,6 +713,19 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
 }
 
 void TerminalBackend::beep() { impl_->write("\a"); }
+
+void endBySignal(int sig) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // a signal whose default action is not to end
+}
 
 Day localDay(std::time_t seconds) {
     std::tm local{};

@@ -85,6 +85,28 @@ TEST(Pictures, FormatTable) {
     EXPECT_THROW(Picture::parse("@X3"), std::invalid_argument);
 }
 
+// Pictures beyond a printer line's width or six decimal places, or too
+// narrow to show a number with its decimals, are refused as they are
+// read: a number of 64 or more places divided by zero when it was
+// formatted, a long run of digits overflowed the width, and @N5.4 showed
+// even the 0 it read from a blank field as #####.
+TEST(Pictures, OutOfBoundsPicturesAreRefused) {
+    for (const char* text : {"@N11353.395", "@N99.64", "@N20.7", "@S256", "@S99999999999999", "@N2147483648",
+                             "@N10.", "@N.2", "@S", "@D14", "@D", "@N5.4", "@N2.1"}) {
+        EXPECT_THROW(Picture::parse(text), std::invalid_argument) << text;
+    }
+    const Picture widest = Picture::parse("@S255"), finest = Picture::parse("@N30.6");
+    EXPECT_EQ(widest.width, 255);
+    EXPECT_EQ(formatString(widest, "x").size(), 255u);
+    // The largest number the finest picture reads comes back as it went.
+    const std::int64_t most = 1'000'000'000'000'000'000LL;
+    EXPECT_EQ(parseNumber(finest, formatNumber(finest, most)), most);
+    EXPECT_EQ(readNumber(finest, formatNumber(finest, -most)), -most);  // shown with its sign, read back
+    EXPECT_EQ(parseNumber(finest, "1000000000001"), std::nullopt);
+    const Picture narrowest = Picture::parse("@N3.1");
+    EXPECT_EQ(formatNumber(narrowest, *parseNumber(narrowest, "")), "0.0");
+}
+
 TEST(Pictures, TypedDates) {
     struct Row {
         const char* typed;
@@ -95,8 +117,17 @@ TEST(Pictures, TypedDates) {
         {"3/7/1993", dayNumber(3, 7, 1993)}, {"        ", Day(0)},                {"02/29/04", dayNumber(2, 29, 2004)},
         {"02/29/01", std::nullopt},          {"13/01/93", std::nullopt},          {"1/1/1800", std::nullopt},
         {"ab/cd/ef", std::nullopt},          {"3/07", std::nullopt},              {"3//93", std::nullopt},
+        // A four-digit year that mm/dd/yy would show as another year's.
+        {"12252049", dayNumber(12, 25, 2049)}, {"01011950", dayNumber(1, 1, 1950)}, {"02292060", std::nullopt},
+        {"12/25/1949", std::nullopt},          {"12/25/2050", std::nullopt},
     };
     for (const Row& r : rows) EXPECT_EQ(parseDate(r.typed), r.day) << '"' << r.typed << '"';
+    // What a date field shows is read back as the same day.
+    const Picture d1 = Picture::parse("@D1");
+    for (const Row& r : rows) {
+        if (!r.day || *r.day == 0) continue;
+        EXPECT_EQ(parseDate(formatDate(d1, *r.day)), r.day) << '"' << r.typed << '"';
+    }
 }
 
 TEST(Pictures, TypedNumbers) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/cp437.h"
@@ -473,6 +474,7 @@ public:
                 rlimit none{0, 0};
                 setrlimit(RLIMIT_CORE, &none);
                 if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(124);
+                ::setenv("TERM", "xterm-256color", 1);  // whatever the tests run in
                 std::vector<char*> argv;
                 for (std::string& a : args) argv.push_back(a.data());
                 argv.push_back(nullptr);
@@ -694,6 +696,34 @@ TEST(TerminalPty, TerminalIsRestoredWhenASignalEndsTheProgram) {
         } else {
             EXPECT_FALSE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0) << p.status();
         }
+        expectGivenBack(p, from);
+    }
+}
+
+// A program asked to end that never looks at the keyboard ends all the
+// same, by the signal, within the grace the backend gives it; a second
+// signal ends it at once.
+TEST(TerminalPty, AnEndAskedForComesWhenTheProgramLooksAtNoKey) {
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "twice" : "once");
+        PtyProbe p(kCols, kRows, {"busy"});
+        ASSERT_TRUE(p.untilBells(1));
+        std::size_t from = p.out.size();
+        const auto asked = std::chrono::steady_clock::now();
+        p.signal(SIGTERM);
+        if (twice) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            p.signal(SIGTERM);
+        }
+        ASSERT_TRUE(p.untilEnd());
+        const auto took = std::chrono::steady_clock::now() - asked;
+        EXPECT_TRUE(WIFSIGNALED(p.status()) && WTERMSIG(p.status()) == SIGTERM) << p.status();
+        if (twice) {
+            EXPECT_LT(took, std::chrono::seconds(1));
+        } else {
+            EXPECT_GE(took, std::chrono::milliseconds(1500));
+        }
+        ASSERT_TRUE(p.until([&p, from] { return p.out.find("\x1b[?1049l", from) != std::string::npos; }));
         expectGivenBack(p, from);
     }
 }

@@ -39,6 +39,9 @@ Day dayFromCivil(int year, unsigned month, unsigned day);
 // numbers), @N10.2 (money).
 struct Picture {
     enum Kind : char { String = 'S', Date = 'D', Number = 'N' };
+    // The widest picture is a printer line; a number has at most 6
+    // decimal places, so that every value it reads fits in 64 bits.
+    static constexpr int kMaxWidth = 255, kMaxDecimals = 6;
     Kind kind = String;
     int width = 0;     // displayed width
     int decimals = 0;  // @N only
@@ -60,7 +63,8 @@ std::string formatNumber(const Picture& p, std::int64_t scaled);
 inline std::string formatMoney(const Picture& p, Money m) { return formatNumber(p, m.cents); }
 
 // Reads what was typed into a date field (digits in the mm/dd/yy shape,
-// with or without the slashes): blank gives 0, a bad date nullopt.
+// with or without the slashes; a four-digit year only within the years
+// yy stands for): blank gives 0, a bad date nullopt.
 std::optional<Day> parseDate(std::string_view typed);
 // Reads what was typed into a number field: digits, commas and one decimal
 // point; the pictures are unsigned, so a sign is refused like any other

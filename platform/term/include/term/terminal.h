@@ -2,7 +2,9 @@
 // escape sequences. It shows the 80 x 25 cells (code page 437 as Unicode,
 // 16 colours and blink), writing only the cells that changed, and reads
 // keys through the key decoder. The terminal is put back as it was on
-// every way out: the normal end, a stop box, and signals.
+// every way out: the normal end, a stop box, and signals; a signal that
+// asks the program to end (SIGTERM, SIGHUP, SIGINT) ends it through
+// ProgramEnd, so that it closes what it has open.
 #pragma once
 
 #include <ctime>
@@ -45,6 +47,10 @@ private:
 // a second since local midnight, plus 1.
 Day localDay(std::time_t seconds);
 long localClock(std::time_t seconds, long nanoseconds);
+
+// Ends the process by the signal, as its default action does (for a
+// program that ended from ProgramEnd::signal once its files were closed).
+[[noreturn]] void endBySignal(int sig);
 
 class TerminalBackend : public Backend {
 public:
