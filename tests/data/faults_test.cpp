@@ -108,9 +108,9 @@ std::vector<PathCase> paths() {
     for (const DataFile& f : kFiles)
         for (const Write& w : kWrites) out.push_back({std::string(f.name) + " " + w.name, &f, w});
     out.push_back({"ITEMFILE memo", &kFiles[0], {"memo", 7, [](const DataFile& f) {
-                       HIF.NOTES = "ONLY THE NOTES CHANGE";
-                       f.file->PUT();
-                   }}});
+                                                     HIF.NOTES = "ONLY THE NOTES CHANGE";
+                                                     f.file->PUT();
+                                                 }}});
     return out;
 }
 

@@ -52,9 +52,9 @@ void makeFiveFiles() {
 
 struct StartCase {
     const char* name;
-    void (*make)();         // the folder start-up finds
-    KeyedFile* only;        // the file whose opening is the path; null: the whole start-up
-    const char* failures;   // what the stop message may begin with: "Cannot Create", "Cannot Open|Cannot Build"
+    void (*make)();        // the folder start-up finds
+    KeyedFile* only;       // the file whose opening is the path; null: the whole start-up
+    const char* failures;  // what the stop message may begin with: "Cannot Create", "Cannot Open|Cannot Build"
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -123,8 +123,8 @@ TEST_P(StartupFaults, EveryFailureStopsAndLeavesSoundFiles) {
                 for (std::size_t at = 0; at <= verbs.size();) {
                     const std::size_t bar = std::min(verbs.find('|', at), verbs.size());
                     for (KeyedFile* f : files)
-                        may.push_back(verbs.substr(at, bar - at) + " " + padded(f->NAME()) + " - Error: " +
-                                      errorText(code));
+                        may.push_back(verbs.substr(at, bar - at) + " " + padded(f->NAME()) +
+                                      " - Error: " + errorText(code));
                     at = bar + 1;
                 }
                 return may;

@@ -48,21 +48,25 @@ void stored(std::int32_t rin) {
 }
 
 const Save kSaves[] = {
-    {"add", 1,
+    {"add",
+     1,
      [] {
          itemNumbered(13);
          HIF.ITEMNAME = "";
          HIF.NOTES = "A NEW LAMP";
          ITEMFILE.GET(0);  // a new item: none current
      },
-     {'L', 'A', 'M', 'P', key::F10}, "Adding to ITEMFILE"},
-    {"change", 2,
+     {'L', 'A', 'M', 'P', key::F10},
+     "Adding to ITEMFILE"},
+    {"change",
+     2,
      [] {
          stored(7);
          HIF.ITEMCOLOR = "RED";
          HIF.NOTES = "PAINTED RED";
      },
-     {key::F10}, "Changing ITEMFILE"},
+     {key::F10},
+     "Changing ITEMFILE"},
     {"delete", 3, [] { stored(7); }, {key::Enter}, "Deleting from ITEMFILE"},
 };
 

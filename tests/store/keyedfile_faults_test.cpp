@@ -96,7 +96,8 @@ void openAtSeven(Things& t) { t.open(7); }
 // check after the rebuild call for the file to be rewritten whole.
 void makeDamaged(Things& t) {
     t.make(24, {5, 9});
-    const std::string root = RawDb("THINGS.DAT").value("SELECT rootpage FROM sqlite_master WHERE name = 'things_byname'");
+    const std::string root =
+        RawDb("THINGS.DAT").value("SELECT rootpage FROM sqlite_master WHERE name = 'things_byname'");
     garblePage("THINGS.DAT", std::stol(root));
 }
 
@@ -153,10 +154,7 @@ const PathCase kPaths[] = {
      .make = makeTwentyFourWithTwoDeleted,
      .prepare = openAtSeven,
      .run = [](Things& t) { t.f.DELETE(); }},
-    {.name = "create",
-     .make = [](Things&) {},
-     .prepare = [](Things&) {},
-     .run = [](Things& t) { t.f.CREATE(); }},
+    {.name = "create", .make = [](Things&) {}, .prepare = [](Things&) {}, .run = [](Things& t) { t.f.CREATE(); }},
     {.name = "rebuild the keys",
      .make =
          [](Things& t) {

@@ -51,10 +51,8 @@ void closeAll(const WritePath& path) {
 // One value as the content shows it, with its type.
 std::string valueText(sqlite3_stmt* s, int col) {
     switch (sqlite3_column_type(s, col)) {
-    case SQLITE_INTEGER:
-        return std::to_string(sqlite3_column_int64(s, col));
-    case SQLITE_NULL:
-        return "NULL";
+    case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(s, col));
+    case SQLITE_NULL: return "NULL";
     case SQLITE_TEXT: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
         return "'" + std::string(p, std::size_t(sqlite3_column_bytes(s, col))) + "'";
@@ -112,28 +110,64 @@ struct Raw {
 const std::vector<Kind>& kinds() {
     static const std::vector<Kind> all = [] {
         std::vector<Kind> k{
-            {.name = "read error", .call = Call::Read, .error = SQLITE_IOERR_READ, .lasting = false, .code = err::DiskError,
+            {.name = "read error",
+             .call = Call::Read,
+             .error = SQLITE_IOERR_READ,
+             .lasting = false,
+             .code = err::DiskError,
              .passable = true},
-            {.name = "write error", .call = Call::Write, .error = SQLITE_IOERR_WRITE, .lasting = false, .code = err::DiskError},
+            {.name = "write error",
+             .call = Call::Write,
+             .error = SQLITE_IOERR_WRITE,
+             .lasting = false,
+             .code = err::DiskError},
             {.name = "disk full", .call = Call::Write, .error = SQLITE_FULL, .lasting = true, .code = err::DiskFull},
-            {.name = "sync error", .call = Call::Sync, .error = SQLITE_IOERR_FSYNC, .lasting = false, .code = err::DiskError},
-            {.name = "lock error", .call = Call::Lock, .error = SQLITE_IOERR_LOCK, .lasting = false, .code = err::DiskError,
+            {.name = "sync error",
+             .call = Call::Sync,
+             .error = SQLITE_IOERR_FSYNC,
+             .lasting = false,
+             .code = err::DiskError},
+            {.name = "lock error",
+             .call = Call::Lock,
+             .error = SQLITE_IOERR_LOCK,
+             .lasting = false,
+             .code = err::DiskError,
              .passable = true},
-            {.name = "truncate error", .call = Call::Truncate, .error = SQLITE_IOERR_TRUNCATE, .lasting = false,
+            {.name = "truncate error",
+             .call = Call::Truncate,
+             .error = SQLITE_IOERR_TRUNCATE,
+             .lasting = false,
              .code = err::DiskError},
         };
         // The long form, by hand: errors that stay, of every kind.
         if (const char* all = std::getenv("DOMUSTAK_FAULTS"); all && std::string(all) == "all") {
-            k.push_back({.name = "lasting read error", .call = Call::Read, .error = SQLITE_IOERR_READ, .lasting = true,
-                         .code = err::DiskError, .passable = true});
-            k.push_back({.name = "lasting write error", .call = Call::Write, .error = SQLITE_IOERR_WRITE,
-                         .lasting = true, .code = err::DiskError});
-            k.push_back({.name = "lasting sync error", .call = Call::Sync, .error = SQLITE_IOERR_FSYNC,
-                         .lasting = true, .code = err::DiskError});
-            k.push_back({.name = "lasting lock error", .call = Call::Lock, .error = SQLITE_IOERR_LOCK,
-                         .lasting = true, .code = err::DiskError, .passable = true});
-            k.push_back({.name = "disk full at a truncation", .call = Call::Truncate, .error = SQLITE_FULL,
-                         .lasting = true, .code = err::DiskFull});
+            k.push_back({.name = "lasting read error",
+                         .call = Call::Read,
+                         .error = SQLITE_IOERR_READ,
+                         .lasting = true,
+                         .code = err::DiskError,
+                         .passable = true});
+            k.push_back({.name = "lasting write error",
+                         .call = Call::Write,
+                         .error = SQLITE_IOERR_WRITE,
+                         .lasting = true,
+                         .code = err::DiskError});
+            k.push_back({.name = "lasting sync error",
+                         .call = Call::Sync,
+                         .error = SQLITE_IOERR_FSYNC,
+                         .lasting = true,
+                         .code = err::DiskError});
+            k.push_back({.name = "lasting lock error",
+                         .call = Call::Lock,
+                         .error = SQLITE_IOERR_LOCK,
+                         .lasting = true,
+                         .code = err::DiskError,
+                         .passable = true});
+            k.push_back({.name = "disk full at a truncation",
+                         .call = Call::Truncate,
+                         .error = SQLITE_FULL,
+                         .lasting = true,
+                         .code = err::DiskFull});
         }
         return k;
     }();
@@ -250,6 +284,9 @@ std::vector<long> sweep(const WritePath& path) {
     const std::string said = path.run();
     disarm();
     EXPECT_TRUE(saidOneOf(said, says(0))) << path.name << " without a fault";
+    // Every write path writes and syncs, through the shim.
+    EXPECT_GT(calls(Call::Write), 0) << path.name << ": no write came to the shim";
+    EXPECT_GT(calls(Call::Sync), 0) << path.name << ": no sync came to the shim";
     const std::vector<std::string> after = settle(path, allowed);
     if (::testing::Test::HasFailure()) return {};
     bool changes = false;
@@ -263,7 +300,8 @@ std::vector<long> sweep(const WritePath& path) {
         long at = 1, passed = 0;
         for (;; ++at) {
             SCOPED_TRACE(path.name + ", " + kind.name + " at call " + std::to_string(at));
-            const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            const int failuresBefore =
+                ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
             restore(start);
             path.prepare();
             arm({kind.call, at, kind.error, kind.lasting});
@@ -288,7 +326,8 @@ std::vector<long> sweep(const WritePath& path) {
                 seen[i] = contentOf(path.files[i]->handle());
                 if (*seen[i] != after[i] && (onlyAfter || *seen[i] != before[i]))
                     ADD_FAILURE() << path.files[i]->NAME() << " open after the fault holds neither what it held "
-                                  << "nor what the path gives:\n" << *seen[i];
+                                  << "nor what the path gives:\n"
+                                  << *seen[i];
             }
             bool anyOpen = false;
             for (KeyedFile* f : path.files) anyOpen = anyOpen || f->isOpen();
@@ -308,8 +347,7 @@ std::vector<long> sweep(const WritePath& path) {
                 }
             }
             // One failing point says what is wrong; the next kind goes on.
-            if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() !=
-                failuresBefore)
+            if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failuresBefore)
                 break;
             if (at >= kMostPoints) {
                 ADD_FAILURE() << "more than " << kMostPoints << " fault points";

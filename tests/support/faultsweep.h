@@ -16,7 +16,9 @@
 //
 // The sweep works in the current folder, which it empties and fills
 // again for every run; the number of fault points of each kind goes to
-// the test log.
+// the test log. Each kind of failure happens once (a full disk stays
+// full); DOMUSTAK_FAULTS=all in the environment adds failures of every
+// kind that last, the long form, run by hand.
 #pragma once
 
 #include <functional>

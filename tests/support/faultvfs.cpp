@@ -109,10 +109,25 @@ int xUnfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 // Every real file has all of these: the real file system is the unix one,
 // whose files are of version 3.
 const sqlite3_io_methods kMethods = {
-    3,           xClose,       xRead,     xWrite,      xTruncate,           xSync,
-    xFileSize,   xLock,        xUnlock,   xCheckReservedLock, xFileControl, xSectorSize,
-    xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap,     xFetch,
-    xUnfetch,
+    .iVersion = 3,
+    .xClose = xClose,
+    .xRead = xRead,
+    .xWrite = xWrite,
+    .xTruncate = xTruncate,
+    .xSync = xSync,
+    .xFileSize = xFileSize,
+    .xLock = xLock,
+    .xUnlock = xUnlock,
+    .xCheckReservedLock = xCheckReservedLock,
+    .xFileControl = xFileControl,
+    .xSectorSize = xSectorSize,
+    .xDeviceCharacteristics = xDeviceCharacteristics,
+    .xShmMap = xShmMap,
+    .xShmLock = xShmLock,
+    .xShmBarrier = xShmBarrier,
+    .xShmUnmap = xShmUnmap,
+    .xFetch = xFetch,
+    .xUnfetch = xUnfetch,
 };
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
@@ -154,25 +169,27 @@ void install() {
     static sqlite3_vfs vfs = [] {
         sqlite3_vfs* r = real();
         if (r->iVersion < 2) throw std::logic_error("the real file system is too old for the shim");
-        sqlite3_vfs v{};
-        v.iVersion = 2;
-        v.szOsFile = int(sizeof(File)) + r->szOsFile;
-        v.mxPathname = r->mxPathname;
-        v.zName = kName;
-        v.xOpen = xOpen;
-        v.xDelete = xDelete;
-        v.xAccess = xAccess;
-        v.xFullPathname = xFullPathname;
-        v.xDlOpen = xDlOpen;
-        v.xDlError = xDlError;
-        v.xDlSym = xDlSym;
-        v.xDlClose = xDlClose;
-        v.xRandomness = xRandomness;
-        v.xSleep = xSleep;
-        v.xCurrentTime = xCurrentTime;
-        v.xGetLastError = xGetLastError;
-        v.xCurrentTimeInt64 = xCurrentTimeInt64;
-        return v;
+        return sqlite3_vfs{
+            .iVersion = 2,
+            .szOsFile = int(sizeof(File)) + r->szOsFile,
+            .mxPathname = r->mxPathname,
+            .pNext = nullptr,
+            .zName = kName,
+            .pAppData = nullptr,
+            .xOpen = xOpen,
+            .xDelete = xDelete,
+            .xAccess = xAccess,
+            .xFullPathname = xFullPathname,
+            .xDlOpen = xDlOpen,
+            .xDlError = xDlError,
+            .xDlSym = xDlSym,
+            .xDlClose = xDlClose,
+            .xRandomness = xRandomness,
+            .xSleep = xSleep,
+            .xCurrentTime = xCurrentTime,
+            .xGetLastError = xGetLastError,
+            .xCurrentTimeInt64 = xCurrentTimeInt64,
+        };
     }();
     if (sqlite3_vfs_register(&vfs, 1) != SQLITE_OK) throw std::runtime_error("cannot register the shim");
 }
