@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Scratch& scratch = Scratch::folder();
     scratch.enter();
     if (std::FILE* out = std::fopen(kThings.diskName, "wb")) {
-        check(std::fwrite(data, 1, size, out) == size);
+        check(size == 0 || std::fwrite(data, 1, size, out) == size);
         check(std::fclose(out) == 0);
     }
     {
