@@ -25,7 +25,8 @@ constexpr int kSamplesPerKey = 32;
 
 // Whether SQLite's failure is its finding of damage; any other (the file
 // system failing, memory running out) is no finding about the file.
-bool isDamage(const sql::Error& e) { return e.primary() == SQLITE_CORRUPT || e.primary() == SQLITE_NOTADB; }
+bool isDamage(int code) { return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB; }
+bool isDamage(const sql::Error& e) { return isDamage(e.code()); }
 
 // Whether two columns hold the same value, of the same type.
 bool sameValue(const sql::Statement& a, const sql::Statement& b, int col) {
@@ -221,8 +222,7 @@ std::optional<std::string> KeyedFile::Impl::checkedText(const std::string& sql) 
     static constexpr std::string_view unread = "unable to get the page. error code=";
     if (const std::size_t at = text.find(unread); at != std::string::npos) {
         const int code = std::atoi(text.c_str() + at + unread.size());
-        if (code != SQLITE_OK && (code & 0xFF) != SQLITE_CORRUPT && (code & 0xFF) != SQLITE_NOTADB)
-            throw sql::Error(code, text);
+        if (code != SQLITE_OK && !isDamage(code)) throw sql::Error(code, text);
     }
     return text;
 }
