@@ -54,14 +54,23 @@ bool KeyedFile::Impl::run(std::string_view sql) {
     });
 }
 
+// Each runs its statement to the end: a pragma that changes the file
+// (journal_mode = WAL) gives its answer first and commits the change only
+// then, and a failure of that commit must not be lost.
 std::string KeyedFile::Impl::queryText(const std::string& sql) {
     sql::Statement s(db, sql);
-    return s.step() ? std::string(s.text(0)) : std::string();
+    if (!s.step()) return std::string();
+    std::string value(s.text(0));
+    s.run();
+    return value;
 }
 
 std::int64_t KeyedFile::Impl::queryInt(const std::string& sql) {
     sql::Statement s(db, sql);
-    return s.step() ? s.int64(0) : 0;
+    if (!s.step()) return 0;
+    const std::int64_t value = s.int64(0);
+    s.run();
+    return value;
 }
 
 // ---- The operations -------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <random>
 
@@ -21,6 +22,11 @@ namespace {
 constexpr long kFullCheckPages = 512;
 constexpr long kQuickCheckPages = 16384;
 constexpr int kSamplesPerKey = 32;
+
+// Whether SQLite's failure is its finding of damage; any other (the file
+// system failing, memory running out) is no finding about the file.
+bool isDamage(int code) { return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB; }
+bool isDamage(const sql::Error& e) { return isDamage(e.code()); }
 
 // Whether two columns hold the same value, of the same type.
 bool sameValue(const sql::Statement& a, const sql::Statement& b, int col) {
@@ -120,7 +126,8 @@ bool KeyedFile::Impl::foldsAgree(std::int64_t samples) {
     if (!all) {
         try {
             last = queryInt("SELECT coalesce(max(pos), 0) FROM " + schema.table);
-        } catch (const sql::Error&) {
+        } catch (const sql::Error& e) {
+            if (!isDamage(e)) throw;
             return damaged();
         }
     }
@@ -175,11 +182,13 @@ bool KeyedFile::Impl::recordAgrees(const sql::Statement& row, std::vector<char>&
 }
 
 // A check failed: when every record can still be read, rebuilding the keys
-// repairs the file (46); otherwise the records are damaged (90).
+// repairs the file (46); otherwise the records are damaged (90). A failure
+// to read them that is no damage is thrown.
 bool KeyedFile::Impl::damaged() {
     try {
         sql::Statement(db, "SELECT * FROM " + schema.table + " NOT INDEXED").run();
-    } catch (const sql::Error&) {
+    } catch (const sql::Error& e) {
+        if (!isDamage(e)) throw;
         setError(err::Damaged);
         return false;
     }
@@ -198,13 +207,24 @@ std::optional<bool> KeyedFile::Impl::checkedStep(sql::Statement& s) {
     return std::nullopt;
 }
 
-// A value the check asks SQLite for; nullopt when SQLite fails to give it.
+// A value the check asks SQLite for; nullopt when SQLite finds damage
+// giving it. SQLite's check reports a page it could not read among its
+// findings, with the reason: when that is no damage (the file system
+// failed) it is thrown, as any other failure.
 std::optional<std::string> KeyedFile::Impl::checkedText(const std::string& sql) {
+    std::string text;
     try {
-        return queryText(sql);
-    } catch (const sql::Error&) {
+        text = queryText(sql);
+    } catch (const sql::Error& e) {
+        if (!isDamage(e)) throw;
         return std::nullopt;
     }
+    static constexpr std::string_view unread = "unable to get the page. error code=";
+    if (const std::size_t at = text.find(unread); at != std::string::npos) {
+        const int code = std::atoi(text.c_str() + at + unread.size());
+        if (code != SQLITE_OK && !isDamage(code)) throw sql::Error(code, text);
+    }
+    return text;
 }
 
 }  // namespace dk

@@ -1,5 +1,7 @@
 // BUILD: every key of a keyed file made again from its records (and the
 // free positions and the memo's orphans seen to), in one transaction.
+#include <sqlite3.h>
+
 #include <limits>
 #include <utility>
 
@@ -70,17 +72,22 @@ bool KeyedFile::Impl::rebuildOnce() {
 }
 
 // The free-slot table again: every position below the highest that no
-// record holds.
+// record holds, among the lowest kSpareSlots positions beyond the number of
+// records. A file of ours has no more; one whose records were numbered by
+// hand far beyond the others would otherwise have the rebuild count to its
+// highest, a position maybe billions on; such gaps stay unused.
 void KeyedFile::Impl::rebuildFreeSlots() {
+    constexpr int kSpareSlots = 100000;
     const std::optional<std::string> f = objectSql("table", "freeslot");
     const bool ours = f && *f == schema.freeSql;
     if (f && !ours) db.exec("DROP TABLE freeslot");
     if (!ours) db.exec(schema.freeSql);
     const std::string& t = schema.table;
     db.exec("DELETE FROM freeslot WHERE pos IN (SELECT pos FROM " + t + ")");
+    const std::string upTo = "(SELECT min(max(pos), count(*) + " + std::to_string(kSpareSlots) + ") FROM " + t + ")";
     db.exec("INSERT OR IGNORE INTO freeslot (pos) "
-            "WITH RECURSIVE n(p) AS (SELECT 1 UNION ALL SELECT p + 1 FROM n WHERE p < (SELECT max(pos) FROM " +
-            t + ")) SELECT p FROM n WHERE p <= (SELECT max(pos) FROM " + t + ") AND NOT EXISTS (SELECT 1 FROM " + t +
+            "WITH RECURSIVE n(p) AS (SELECT 1 UNION ALL SELECT p + 1 FROM n WHERE p < " +
+            upTo + ") SELECT p FROM n WHERE p <= (SELECT max(pos) FROM " + t + ") AND NOT EXISTS (SELECT 1 FROM " + t +
             " WHERE pos = p)");
 }
 
@@ -103,6 +110,10 @@ void KeyedFile::Impl::refold() {
         read.reset();
         read.bind(1, after);
         while (read.step()) {
+            // Each row above the one before: a records table whose order is
+            // broken would give the same rows again and again.
+            if (read.int64(0) <= (batch.empty() ? after : batch.back().first))
+                throw sql::Error(SQLITE_CORRUPT, "the records are out of order");
             std::vector<std::string> folds;
             int col = 1;
             for (int f : schema.foldFields) {
