@@ -323,7 +323,7 @@ protected:
                 for (int i = upTo(12); i > 0; --i) push(KeyCode(std::uint8_t(typed[std::size_t(upTo(int(typed.size())) - 1)])));
                 return;
             case 5:
-                for (int i = upTo(8); i > 0; --i) push(KeyCode(std::uint8_t(digits[std::size_t(upTo(int(digits.size())) - 1)])));
+                for (int i = upTo(7); i > 0; --i) push(KeyCode(std::uint8_t(digits[std::size_t(upTo(int(digits.size())) - 1)])));
                 return;
             case 6: k = oneOf(kEdit); break;
             case 7: k = oneOf(std::vector<KeyCode>{key::F1, key::F5, key::F10, key::F10}); break;
@@ -393,9 +393,11 @@ protected:
             ++totalsDrifted_;
             return;
         }
-        // The total as shown: a million or more does not fit; under a help
-        // page's text the filtered browses show it again only once it changes.
+        // The total as shown; under a help page's text the filtered browses
+        // show it again only once it changes. A million or more does not
+        // fit and shows as #.
         const std::string shown = row22.substr(66, 10);
+        const bool tooWide = shown == std::string(10, '#');
         std::size_t at = 0;
         while (at < shown.size() && shown[at] == ' ') ++at;
         std::string digits;
@@ -408,11 +410,10 @@ protected:
                 break;
             }
         }
-        if (digits.empty() || shown.size() < 4 || shown[shown.size() - 3] != '.') {
+        if (!tooWide && (digits.empty() || shown[shown.size() - 3] != '.')) {
             ++totalsHidden_;
             return;
         }
-        const std::int64_t total = std::strtoll(digits.c_str(), nullptr, 10);
 
         std::int64_t sum = 0;
         const std::string range = b->range == Field::None ? std::string() : foldCase(itemBuffer(b->range));
@@ -428,7 +429,8 @@ protected:
             why += passes ? " counts\n" : "\n";
         }
         ++totalsChecked_;
-        ASSERT_EQ(total, sum) << "the running total is not the sum over the items listed (" << b->label << ")\n"
+        static const Picture money = Picture::parse("@N10.2");
+        ASSERT_EQ(shown, formatNumber(money, sum)) << "the running total is not the sum over the items listed (" << b->label << ")\n"
                               << dump(now) << "range " << HTF.STARTDATE << " to " << HTF.ENDDATE << " "
                               << cp437::toUtf8(range) << "\nlookups "
                               << cp437::toUtf8(HIC.CATEGORY.str() + "|" + HOF.OWNERNAME.str() + "|" + HLF.LOCATION.str())
