@@ -50,6 +50,9 @@ void PageBrowse::run(ScreenDef def) {
             if (scr.FIELD() == kBar) loadHighlighted();
             call(c->procedure);
             refreshFromFirstRow();
+            // A list the call left empty completes without a key: its key
+            // must not call it again (a printout would print for ever).
+            rt().lastKey = 0;
             continue;
         }
         if (k == key::CtrlEsc) break;
