@@ -7,6 +7,7 @@
 //   keyedfile_write.cpp    ADD, PUT and DELETE
 //   keyedfile_check.cpp    the check for damage at open
 //   keyedfile_rebuild.cpp  BUILD
+//   keyedfile_sum.cpp      SUM, through the indexes of the totals
 //   keyedfile.cpp          the operations, and SQLite's failures as our codes
 //
 // Every SQLite call goes through the door in platform/sqlite.h. Its
@@ -14,11 +15,13 @@
 // the edge of each operation; the file's own findings (a key to rebuild,
 // damage) are set where they are found and reported as false. So the
 // operations (openFile, create, build, step, atEnd, getPos, getKey, add,
-// put, del) throw no sql::Error; the parts they call may.
+// put, del, sum) throw no sql::Error; the parts they call may.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,8 +64,15 @@ struct Schema {
     std::vector<std::string> foldCols;              // per field, "" if none
     std::vector<int> foldFields;                    // fields with a folded column
     std::vector<std::vector<std::string>> keyCols;  // per key, its index columns
-    std::vector<std::string> indexNames, indexSql;  // per key
-    std::vector<int> checkFields, checkColumn;      // fields in keys, their column in the check
+    // Every index: one per key, then one per total.
+    struct Part {
+        int field;
+        bool folded;  // the field's key column rather than the field itself
+    };
+    std::vector<std::string> indexNames, indexSql;
+    std::vector<std::vector<std::string>> indexCols;
+    std::vector<std::vector<Part>> indexParts;
+    std::vector<int> checkFields, checkColumn;  // fields in indexes, their column in the check
     std::string tableSql, memoSql, freeSql;
 
     // The statements of reading and writing.
@@ -71,6 +81,8 @@ struct Schema {
     std::string getByPosSql, insertSql, updateSql, removeSql, existsSql, countSql;
 
     int recordOrder() const { return int(def.keys.size()); }
+    // The index of total t.
+    std::size_t totalIndex(std::size_t t) const { return def.keys.size() + t; }
     // The column of the memo in a read row, and of its first key column.
     int memoColumn() const { return 1 + int(def.fields.size()); }
     int keyColumn() const { return memoColumn() + (readsMemo ? 1 : 0); }
@@ -164,6 +176,23 @@ struct Kept {
     std::vector<std::array<sql::Prepared, kKinds>> streams;  // per key, record order last
     std::vector<sql::Prepared> getByKey;                     // per key
     sql::Prepared getByPos, insert, update, remove, exists, memoPut, memoDel, slotFirst, slotDel, slotAdd, count;
+    std::map<std::string, sql::Prepared> sums;  // by their SQL
+};
+
+// For as long as it lives, a pass that reads much of a file once (the
+// check at open, a total) reads through a page cache of its own small
+// size, so that the pass does not grow the file's cache with pages it
+// never reads again; the cache has its size back after.
+class OnePass {
+public:
+    explicit OnePass(sql::Connection& db);
+    ~OnePass();
+    OnePass(const OnePass&) = delete;
+    OnePass& operator=(const OnePass&) = delete;
+
+private:
+    sql::Connection& db_;
+    std::int64_t size_;
 };
 
 // SQLite's result code as ours; errno as ours.
@@ -224,6 +253,7 @@ struct KeyedFile::Impl {
     void closeDb();
     bool connect();
     bool checkLayout();
+    bool makeMissingTotals();
     // The SQL that sqlite_master holds for an object; nullopt if none.
     std::optional<std::string> objectSql(const char* type, const std::string& name);
 
@@ -271,9 +301,9 @@ struct KeyedFile::Impl {
     bool damageCheck();
     bool needRebuild();
     bool fullCheck();
-    bool sampleCheck();
+    bool sampleCheck(std::int64_t last);
     bool indexEndsAgree();
-    bool foldsAgree(std::int64_t samples);
+    bool recordsAgree(std::int64_t samples, std::int64_t last);
     bool recordAgrees(const sql::Statement& row, std::vector<char>& scratch, std::vector<sql::Statement>& probes);
     bool damaged();
     std::optional<bool> checkedStep(sql::Statement& s);
@@ -283,11 +313,18 @@ struct KeyedFile::Impl {
 
     void build();
     bool checked();
-    bool rebuild();
-    bool forgetIndexes();
+    bool rebuild(bool& forgot);
+    bool forgetDerived();
     bool rebuildOnce();
     void rebuildFreeSlots();
     void refold();
+
+    // ---- Totals (keyedfile_sum.cpp) ----
+
+    Money sum(const Sum& request);
+    // The field at that place of the record buffer, of one of these types;
+    // -1 when there is none.
+    int fieldAt(const void* place, std::initializer_list<FieldType> types) const;
 };
 
 }  // namespace dk
