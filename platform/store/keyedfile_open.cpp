@@ -53,6 +53,7 @@ void KeyedFile::Impl::ready() {
 
 void KeyedFile::Impl::closeDb() {
     resetStreams();
+    forgetMemos();
     kept.reset();
     db.close();
     open = false;

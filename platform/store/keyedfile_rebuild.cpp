@@ -15,6 +15,7 @@ void KeyedFile::Impl::build() {
         return;
     }
     resetStreams();
+    forgetMemos();
     ++gen;
     bool forgot = false;
     bool ok = rebuild(forgot);

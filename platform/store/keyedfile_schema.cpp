@@ -20,11 +20,12 @@ std::string lower(const char* s) {
     return out;
 }
 
-// The statement that steps through key (or record) order in one way.
-std::string streamStatement(const Schema& s, int key, Kind kind) {
+// The statement that steps through key (or record) order in one way, with
+// the memo or without it.
+std::string streamStatement(const Schema& s, int key, Kind kind, bool memo) {
     const bool back = kind >= BwdAll;
     const std::string dir = back ? " DESC" : "";
-    std::string sql = "SELECT " + s.selectList(key) + s.from();
+    std::string sql = "SELECT " + s.selectList(key, memo) + s.from(memo);
     if (key == s.recordOrder()) {
         static const char* const rel[kKinds] = {"", ">", ">=", "", "", "", "<", "<=", "", ""};
         if (*rel[kind]) sql += std::string(" WHERE t.pos ") + rel[kind] + " ?1";
@@ -140,17 +141,21 @@ Schema::Schema(const FileDef& d, bool memo) : def(d), readsMemo(memo), table(d.t
     }
 
     // Reading.
-    for (int key = 0; key <= recordOrder(); ++key) {
-        std::array<std::string, kKinds>& kinds = streamSql.emplace_back();
-        for (int kind = 0; kind < kKinds; ++kind) kinds[std::size_t(kind)] = streamStatement(*this, key, Kind(kind));
+    for (bool memo : {true, false}) {
+        for (int key = 0; key <= recordOrder(); ++key) {
+            std::array<std::string, kKinds>& kinds = streamSql[memo ? 0 : 1].emplace_back();
+            for (int kind = 0; kind < kKinds; ++kind)
+                kinds[std::size_t(kind)] = streamStatement(*this, key, Kind(kind), memo && readsMemo);
+        }
     }
-    getByPosSql = "SELECT " + selectList(-1) + from() + " WHERE t.pos = ?1";
+    getByPosSql = "SELECT " + selectList(-1, readsMemo) + from(readsMemo) + " WHERE t.pos = ?1";
     for (const std::vector<std::string>& cols : keyCols) {
         std::string where;
         for (std::size_t i = 0; i < cols.size(); ++i)
             where += (i ? " AND t." : " WHERE t.") + cols[i] + " = ?" + std::to_string(i + 1);
-        getByKeySql.push_back("SELECT " + selectList(-1) + from() + where + " ORDER BY t.pos LIMIT 1");
+        getByKeySql.push_back("SELECT " + selectList(-1, readsMemo) + from(readsMemo) + where + " ORDER BY t.pos LIMIT 1");
     }
+    memoSelectSql = "SELECT notes FROM memo WHERE pos = ?1";
     countSql = "SELECT count(*) FROM " + table;
 
     // Writing.
@@ -182,17 +187,17 @@ std::vector<std::string> Schema::creation() const {
     return out;
 }
 
-std::string Schema::selectList(int key) const {
+std::string Schema::selectList(int key, bool memo) const {
     std::string s = "t.pos";
     for (const std::string& c : fieldCols) s += ", t." + c;
-    if (readsMemo) s += ", coalesce(m.notes, '')";
+    if (readsMemo) s += memo ? ", coalesce(m.notes, '')" : ", NULL";
     if (key >= 0 && key < recordOrder())
         for (const std::string& c : keyCols[std::size_t(key)]) s += ", t." + c;
     return s;
 }
 
-std::string Schema::from() const {
-    return " FROM " + table + " t" + (readsMemo ? " LEFT JOIN memo m ON m.pos = t.pos" : "");
+std::string Schema::from(bool memo) const {
+    return " FROM " + table + " t" + (memo ? " LEFT JOIN memo m ON m.pos = t.pos" : "");
 }
 
 }  // namespace dk::keyed
