@@ -19,12 +19,13 @@ namespace {
 // every index entry against its record, and every record's key columns
 // against its fields) when its estimated cost fits the budget, else the
 // sampled check, whose cost hardly grows with the file. The estimate
-// counts what the full check visits, at the costs bench/keyedfile_bench
-// measures for them: every page once, and every record once for itself
-// and once in each index.
-constexpr double kBudgetMicros = 8000;
+// counts what the full check visits, at the costs measured for them (see
+// "The check at open" in the README): every page once, every record once
+// in the table and once in each index, and its key columns.
+constexpr double kBudgetMicros = 10000;
 constexpr double kMicrosPerPage = 1.0;
 constexpr double kMicrosPerEntry = 0.55;
+constexpr double kMicrosPerRecord = 1.5;
 // The sampled check: the first and last entry of every index against their
 // records, and this many records (the first, the last and the others at
 // random) against their key columns, their entry in every index and their
@@ -71,17 +72,21 @@ bool KeyedFile::Impl::checkKeys() {
     return damageCheck();
 }
 
+// The full check reads a file small enough for the page cache to hold; the
+// sampled one reads a little of a large file, through a cache of its own
+// so that the pages it visits once do not stay.
 bool KeyedFile::Impl::damageCheck() {
-    keyed::OnePass pass(db);
     std::int64_t last = 0;
     try {
         last = queryInt("SELECT coalesce(max(pos), 0) FROM " + schema.table);
     } catch (const sql::Error&) {
         return damaged();
     }
-    const double entries = double(last) * double(schema.indexNames.size() + 1);
-    const double cost = double(queryInt("PRAGMA page_count")) * kMicrosPerPage + entries * kMicrosPerEntry;
-    return cost <= kBudgetMicros ? fullCheck() : sampleCheck(last);
+    const double perRecord = double(schema.indexNames.size() + 1) * kMicrosPerEntry + kMicrosPerRecord;
+    const double cost = double(queryInt("PRAGMA page_count")) * kMicrosPerPage + double(last) * perRecord;
+    if (cost <= kBudgetMicros) return fullCheck();
+    keyed::OnePass pass(db);
+    return sampleCheck(last);
 }
 
 bool KeyedFile::Impl::needRebuild() {

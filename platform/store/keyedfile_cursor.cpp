@@ -160,7 +160,7 @@ void KeyedFile::Impl::learnMemos() {
     keyed::OnePass pass(db);
     // Positions are below the highest record's; one far beyond any file
     // (put there by hand) is not worth the memory.
-    constexpr std::int64_t kMostPositions = std::int64_t(1) << 28;
+    constexpr std::int64_t kMostPositions = std::int64_t(1) << 24;
     const std::int64_t last = queryInt("SELECT coalesce(max(pos), 0) FROM memo");
     if (last >= kMostPositions) return;
     std::vector<bool> at(std::size_t(last) + 1);

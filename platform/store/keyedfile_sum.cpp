@@ -53,8 +53,10 @@ Money KeyedFile::Impl::sum(const Sum& r) {
         }
     }
     const std::string& value = schema.fieldCols[std::size_t(of)];
+    const bool bounded = r.least != Sum().least || r.most != Sum().most;
     std::string sql = "SELECT coalesce(sum(" + value + "), 0) FROM " + schema.table + hint + " WHERE " +
-                      schema.fieldCols[std::size_t(over)] + " BETWEEN ?1 AND ?2 AND " + value + " BETWEEN ?3 AND ?4";
+                      schema.fieldCols[std::size_t(over)] + " BETWEEN ?1 AND ?2";
+    if (bounded) sql += " AND " + value + " BETWEEN ?3 AND ?4";
     int n = 5;
     if (group >= 0) {
         const std::size_t g = std::size_t(group);
@@ -67,7 +69,8 @@ Money KeyedFile::Impl::sum(const Sum& r) {
     const bool ok = attempt([&] {
         keyed::OnePass pass(db);
         sql::Statement s(db, kept->sums[sql], sql);
-        s.bind(1, r.from).bind(2, r.to).bind(3, r.least.cents).bind(4, r.most.cents);
+        s.bind(1, r.from).bind(2, r.to);
+        if (bounded) s.bind(3, r.least.cents).bind(4, r.most.cents);
         int p = 5;
         if (group >= 0) keyed::bind(s, p++, codec.keyValue(r.group->index).front());
         for (int f : same) {

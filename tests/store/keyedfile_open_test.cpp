@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Damage>& info) { return "Case" + std::to_string(info.index); });
 
 // A file whose full check would cost far more than the check may at open
-// (40,960 records: over ten times the budget) is checked by sampling: the
+// (40,960 records: some twenty times the budget) is checked by sampling: the
 // free-slot table, the ends of every index, and some records, the first
 // among them, with their memo.
 struct BigDamage {
