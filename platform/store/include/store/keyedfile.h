@@ -120,15 +120,18 @@ public:
     KeyedFile(const KeyedFile&) = delete;
     KeyedFile& operator=(const KeyedFile&) = delete;
 
-    // OPEN: opens the file. Fails with 2 when it is not there, 73 when the
-    // item file lacks its memo, 46 when a key must be rebuilt; the file is
-    // then not open.
+    // OPEN: opens the file, first making any index of a total that it
+    // lacks (a file made before the totals had them). Fails with 2 when it
+    // is not there, 73 when the item file lacks its memo, 46 when a key
+    // must be rebuilt, 90 when its records or memo are damaged; the file
+    // is then not open.
     void OPEN();
     // CREATE: makes a new empty file with its keys (and memo) and opens it.
     // An existing file is never overwritten (54).
     void CREATE();
-    // BUILD: rebuilds every key of the file from its records, opening the
-    // file first when it is not open.
+    // BUILD: rebuilds every key and total of the file, and its free
+    // positions, from its records, opening the file first when it is not
+    // open.
     void BUILD();
     // Closes the file (the program's end does this).
     void CLOSE();
