@@ -67,6 +67,24 @@ const FileDef kItemFile{
             {.name = "DATEORDER", .components = {item("PURCHASEDATE"), item("ITEMNAME")}},
         },
     .memoWidth = 120,
+    // The totals of the item browses (the cost of a purchase-date range),
+    // and of the filtered browses (of one category, location or owner, and
+    // of one value of the fields their selection dialogs further choose).
+    .totals =
+        {
+            {.name = "BYDATE", .range = item("PURCHASEDATE"), .value = item("ITEMCOST")},
+            {.name = "BYCATEGORY",
+             .group = item("ITEMCATEGORY"),
+             .range = item("PURCHASEDATE"),
+             .value = item("ITEMCOST"),
+             .also = {item("OWNERNAME"), item("ITEMLOCATION")}},
+            {.name = "BYLOCATION",
+             .group = item("ITEMLOCATION"),
+             .range = item("PURCHASEDATE"),
+             .value = item("ITEMCOST"),
+             .also = {item("ITEMCATEGORY"), item("OWNERNAME")}},
+            {.name = "BYOWNER", .group = item("OWNERNAME"), .range = item("PURCHASEDATE"), .value = item("ITEMCOST")},
+        },
 };
 
 const FileDef kItemCats{

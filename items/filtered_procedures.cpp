@@ -91,11 +91,20 @@ struct Column {
     int col;
 };
 
+// A further selection: the item's field must hold, byte for byte, what
+// the dialog's pick list left in a lookup record buffer.
+struct Chosen {
+    template <std::size_t N>
+    Chosen(Str<N>& item, Str<N>& lookup) : field(&item), item(item), lookup(lookup) {}
+    const void* field;  // the item's field, as the file's total names it
+    Var item, lookup;
+};
+
 struct Member {
     ProcedureName procedure, dialog, report;
     const Key& key;
-    Var range;            // the key's first field
-    bool (*selects)();    // the further selection, or none
+    Var range;                    // the key's first field
+    std::vector<Chosen> chosen;  // the further selection, if any
     Rows head, headInks;  // display rows 4 to the column headings
     std::vector<Shown> shown;
     int startCol, endCol;  // the date range on row 4
@@ -106,12 +115,6 @@ struct Member {
     int arrowLeft, arrowRight;
     bool looksUpHeader;  // the header's category is read again on every pass
 };
-
-// The further selections compare the item's field byte for byte with the
-// lookup buffer that the dialog's pick list left.
-bool ownerChosen() { return HIF.OWNERNAME == HOF.OWNERNAME; }
-bool categoryChosen() { return HIF.ITEMCATEGORY == HIC.CATEGORY; }
-bool ownerAndLocationChosen() { return HIF.ITEMLOCATION == HLF.LOCATION && HIF.OWNERNAME == HOF.OWNERNAME; }
 
 const std::string_view kCategoryRow =
     "│  #########################  items purchased between ######## and ######## │";
@@ -180,7 +183,7 @@ const std::array<Member, 7>& members() {
         {.procedure = proc::ITEMCATOWN, .dialog = proc::ASKCATOWNER, .report = proc::RPTCATOWNER,
          .key = HIF.CATEGORYORDR,
          .range = HIF.ITEMCATEGORY,
-         .selects = ownerChosen,
+         .chosen = {{HIF.OWNERNAME, HOF.OWNERNAME}},
          .head = {kCategoryRow,
                   kOwnedByRow,
                   kFrameLine,
@@ -197,7 +200,7 @@ const std::array<Member, 7>& members() {
         {.procedure = proc::ITEMCATLOC, .dialog = proc::ASKCATLOC, .report = proc::RPTCATLOCALE,
          .key = HIF.LOCATIONORDR,
          .range = HIF.ITEMLOCATION,
-         .selects = categoryChosen,
+         .chosen = {{HIF.ITEMCATEGORY, HIC.CATEGORY}},
          .head = {kCategoryRow,
                   "│                        in the  ####################                       │",
                   kFrameLine,
@@ -217,7 +220,7 @@ const std::array<Member, 7>& members() {
         {.procedure = proc::ITEMOWNLOC, .dialog = proc::ASKOWNERLOC, .report = proc::RPTOWNLOCALE,
          .key = HIF.LOCATIONORDR,
          .range = HIF.ITEMLOCATION,
-         .selects = ownerChosen,
+         .chosen = {{HIF.OWNERNAME, HOF.OWNERNAME}},
          .head = {"│     #################### items purchased between ######## and ########    │",
                   kOwnedByRow,
                   kFrameLine,
@@ -237,7 +240,7 @@ const std::array<Member, 7>& members() {
         {.procedure = proc::ITEMCOMBINED, .dialog = proc::ASKCOMBINED, .report = proc::RPTCOMBINED,
          .key = HIF.CATEGORYORDR,
          .range = HIF.ITEMCATEGORY,
-         .selects = ownerAndLocationChosen,
+         .chosen = {{HIF.ITEMLOCATION, HLF.LOCATION}, {HIF.OWNERNAME, HOF.OWNERNAME}},
          .head = {kCategoryRow,
                   "│  owned by  ######################### in the  ####################         │",
                   kFrameLine,
@@ -343,7 +346,10 @@ protected:
     }
 
     bool wanted() override {
-        return INRANGE(HIF.PURCHASEDATE, HTF.STARTDATE, HTF.ENDDATE) && (!m_.selects || m_.selects());
+        if (!INRANGE(HIF.PURCHASEDATE, HTF.STARTDATE, HTF.ENDDATE)) return false;
+        for (const Chosen& c : m_.chosen)
+            if (c.item.text() != c.lookup.text()) return false;
+        return true;
     }
     // Letters are compared without regard to case, as the key orders them.
     bool withinRange() override {
@@ -367,19 +373,27 @@ protected:
         range_ = m_.range.text();
     }
 
+    // The cost of every item listed, from the file's total of the key's
+    // first field: the range value and the further selection are put in
+    // the record buffer for it.
     void totalsPass() override {
-        total_ = Money();
         Display& d = rt().display;
         const int hidden = d.colorAt(screen().ROW(kBar), screen().COL(kBar));
         d.setColor(hidden, hidden);
-        positionAtStart();
-        for (;;) {
-            ITEMFILE.NEXT();
-            if (ERRORCODE() != 0 || !withinRange()) break;
-            if (wanted()) total_ += HIF.ITEMCOST;
+        ITEMFILE.CLEAR(-1);
+        m_.range.setText(range_);
+        std::vector<const void*> same;
+        for (const Chosen& c : m_.chosen) {
+            c.item.setText(c.lookup.text());
+            same.push_back(c.field);
         }
+        total_ = ITEMFILE.SUM({.of = &HIF.ITEMCOST,
+                               .over = &HIF.PURCHASEDATE,
+                               .from = HTF.STARTDATE,
+                               .to = HTF.ENDDATE,
+                               .group = &m_.key,
+                               .same = same});
         d.clearColor();
-        ITEMFILE.FLUSH();
     }
 
     void beforeAccept() override {

@@ -32,6 +32,8 @@ const Picture& costPicture() {
     static const Picture p = Picture::parse("@N10.2");
     return p;
 }
+// The widest costs that picture shows: 999,999.99 and -99,999.99.
+constexpr Money kMostShown{99'999'999}, kLeastShown{-9'999'999};
 
 // w the window, y yellow on red, k yellow on black, l the list, s the
 // shadow, z its corners.
@@ -138,22 +140,20 @@ protected:
         hasRecords_ = true;
     }
 
-    // The whole file in record order, once per entry.
+    // The cost of every item in the range, once per entry, from the file's
+    // total by purchase date. Each cost counts as the list shows it: one
+    // too wide for the picture shows as #s and adds nothing.
     void totalsPass() override {
-        total_ = Money();
-        ITEMFILE.CLEAR(-1);
         Display& d = rt().display;
         const int background = (d.at(kListRow, kListCol).attr >> 4) & 7;
         d.setColor(background, background);
-        ITEMFILE.BUFFER(0.25);
-        ITEMFILE.SET();
-        for (;;) {
-            ITEMFILE.NEXT();
-            if (ERRORCODE() != 0) break;
-            if (wanted()) total_ += costOf(formatMoney(costPicture(), HIF.ITEMCOST));
-        }
+        total_ = ITEMFILE.SUM({.of = &HIF.ITEMCOST,
+                               .over = &HIF.PURCHASEDATE,
+                               .from = HTF.STARTDATE,
+                               .to = HTF.ENDDATE,
+                               .least = kLeastShown,
+                               .most = kMostShown});
         d.clearColor();
-        ITEMFILE.FLUSH();
     }
 
     void beforeAccept() override {

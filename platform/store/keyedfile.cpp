@@ -73,6 +73,22 @@ std::int64_t KeyedFile::Impl::queryInt(const std::string& sql) {
     return value;
 }
 
+// The page cache of a pass: 512 KiB.
+keyed::OnePass::OnePass(sql::Connection& db) : db_(db), size_(0) {
+    sql::Statement s(db_, "PRAGMA cache_size");
+    size_ = s.step() ? s.int64(0) : -2000;
+    s.reset();
+    db_.exec("PRAGMA cache_size = -512");
+}
+
+keyed::OnePass::~OnePass() {
+    try {
+        db_.exec("PRAGMA cache_size = " + std::to_string(size_));
+    } catch (const sql::Error&) {
+        // The smaller cache stays; nothing read is any different for it.
+    }
+}
+
 // ---- The operations -------------------------------------------------------------
 
 KeyedFile::KeyedFile(const FileDef& def, void* record, char* memo)
@@ -157,10 +173,13 @@ void KeyedFile::PUT() { impl_->put(); }
 void KeyedFile::DELETE() { impl_->del(); }
 long KeyedFile::POINTER() const { return impl_->open ? impl_->current : 0; }
 
-void KeyedFile::BUFFER(double share) {
+// The reading these hints announce is a pass, which reads each page once,
+// or a browse, which reads the same few pages again and again: a larger
+// page cache helps neither, and a pass would fill any size with pages it
+// never reads again. So the cache keeps its size, and FLUSH gives back
+// what the reading gathered in it.
+void KeyedFile::BUFFER(double /*share*/) {
     if (!impl_->open) return setError(err::FileNotOpen);
-    // A larger page cache for as long as the heavy reading lasts.
-    impl_->run(share >= 0.2 ? "PRAGMA cache_size = -65536" : "PRAGMA cache_size = -16384");
     clearError();
 }
 void KeyedFile::CACHE(const Key& key, double share) {
@@ -170,7 +189,7 @@ void KeyedFile::CACHE(const Key& key, double share) {
 }
 void KeyedFile::FLUSH() {
     if (!impl_->open) return setError(err::FileNotOpen);
-    impl_->run("PRAGMA cache_size = -2000");
+    impl_->run("PRAGMA shrink_memory");
     clearError();
 }
 

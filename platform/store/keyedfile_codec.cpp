@@ -82,19 +82,32 @@ void Codec::bindString(sql::Statement& s, int n, const char* p, std::size_t widt
         s.bindBlob(n, bytes);
 }
 
-void Codec::loadString(const sql::Statement& s, int col, char* p, std::size_t width) {
-    std::string bytes;
-    const sql::Type type = s.type(col);
-    if (type == sql::Type::Blob) {
-        bytes.assign(s.blob(col));
-    } else if (type != sql::Type::Null) {
-        std::string utf8(s.text(col));
-        auto strict = cp437::fromUtf8Strict(utf8);
-        bytes = strict ? *strict : cp437::fromUtf8(utf8);
-    }
-    std::size_t n = std::min(bytes.size(), width);
+namespace {
+
+// Whether UTF-8 text is printable ASCII only, which is the same bytes in
+// code page 437 (as almost every stored string is).
+bool plainAscii(std::string_view text) {
+    for (char c : text)
+        if (std::uint8_t(c) < 0x20 || std::uint8_t(c) > 0x7E) return false;
+    return true;
+}
+
+void put(char* p, std::size_t width, std::string_view bytes) {
+    const std::size_t n = std::min(bytes.size(), width);
     std::memcpy(p, bytes.data(), n);
     std::memset(p + n, ' ', width - n);
+}
+
+}  // namespace
+
+void Codec::loadString(const sql::Statement& s, int col, char* p, std::size_t width) {
+    const sql::Type type = s.type(col);
+    if (type == sql::Type::Blob) return put(p, width, s.blob(col));
+    if (type == sql::Type::Null) return put(p, width, {});
+    const std::string_view utf8 = s.text(col);
+    if (plainAscii(utf8)) return put(p, width, utf8);
+    auto strict = cp437::fromUtf8Strict(utf8);
+    put(p, width, strict ? *strict : cp437::fromUtf8(utf8));
 }
 
 void Codec::bindRecord(sql::Statement& s) const {
@@ -140,23 +153,26 @@ std::vector<Val> Codec::keyValue(int key) const {
     return vals;
 }
 
-Entry Codec::entryOf(const sql::Statement& s, int order) const {
-    Entry e;
+void Codec::entryOf(const sql::Statement& s, int order, Entry& e) const {
     e.pos = s.int64(0);
-    if (order == schema.recordOrder()) return e;
-    int col = schema.keyColumn();
-    for (int c : def().keys[std::size_t(order)].components) {
-        Val v;
-        if (def().fields[std::size_t(c)].type == FieldType::String) {
-            v.isInt = false;
-            v.b.assign(s.blob(col));
-        } else {
-            v.i = s.int64(col);
-        }
-        e.vals.push_back(std::move(v));
-        ++col;
+    if (order == schema.recordOrder()) {
+        e.vals.clear();
+        return;
     }
-    return e;
+    const std::vector<int>& components = def().keys[std::size_t(order)].components;
+    e.vals.resize(components.size());
+    int col = schema.keyColumn();
+    for (std::size_t i = 0; i < components.size(); ++i, ++col) {
+        Val& v = e.vals[i];
+        v.isInt = def().fields[std::size_t(components[i])].type != FieldType::String;
+        if (v.isInt) {
+            v.i = s.int64(col);
+            v.b.clear();
+        } else {
+            v.i = 0;
+            v.b.assign(s.blob(col));
+        }
+    }
 }
 
 void Codec::clear(int direction) const {

@@ -25,11 +25,13 @@ void KeyedFile::Impl::setPosition(int o, Bound f, Bound b) {
 void KeyedFile::Impl::openStream(int d) {
     keyed::Stream& st = streams[d];
     st.reset();
+    st.withMemo = hasMemo() && !knowsMemos();
+    const std::size_t set = st.withMemo ? 0 : 1;
     const Bound& b = d == 0 ? fwd : bwd;
     const int base = d == 0 ? keyed::FwdAll : keyed::BwdAll;
     auto use = [&](int kind, const std::vector<Val>* vals, const std::int64_t* pos) {
-        sql::Statement s(db, kept->streams[std::size_t(order)][std::size_t(kind)],
-                         schema.streamSql[std::size_t(order)][std::size_t(kind)]);
+        sql::Statement s(db, kept->streams[set][std::size_t(order)][std::size_t(kind)],
+                         schema.streamSql[set][std::size_t(order)][std::size_t(kind)]);
         int n = 1;
         if (vals)
             for (const Val& v : *vals) keyed::bind(s, n++, v);
@@ -82,15 +84,28 @@ KeyedFile::Impl::Fetch KeyedFile::Impl::fetch(int d, sql::Statement** row) {
     }
 }
 
-// Takes the fetched row: the position is now on its entry.
+// Takes the fetched row: the position is now on its entry. (The entry is
+// read into the bounds' own storage, which a pass then reuses row by row.)
 void KeyedFile::Impl::take(int d, const sql::Statement& row) {
-    Entry e = codec.entryOf(row, order);
-    fwd = Bound{BoundKind::Exclusive, e};
-    bwd = Bound{BoundKind::Exclusive, std::move(e)};
+    fwd.kind = BoundKind::Exclusive;
+    codec.entryOf(row, order, fwd.at);
+    bwd.kind = BoundKind::Exclusive;
+    bwd.at = fwd.at;
     moved();
-    streams[d].peeked = false;
-    streams[d].posVersion = posVersion;
-    // The other direction's stream no longer fits.
+    keyed::Stream& st = streams[d];
+    st.peeked = false;
+    st.posVersion = posVersion;
+    // The other direction's stream no longer fits. A long pass goes on
+    // without the memo in its rows once the positions that have one are
+    // known.
+    if (st.withMemo && ++st.taken == kPassRows && !knowsMemos()) {
+        try {
+            learnMemos();
+            st.posVersion = ~0ull;
+        } catch (const sql::Error&) {
+            forgetMemos();  // the pass goes on as it was
+        }
+    }
 }
 
 // Nothing further in direction d: the position is past that end.
@@ -124,11 +139,56 @@ void KeyedFile::Impl::step(int d, bool load) {
         if (load) {
             codec.loadRecord(*row);
             current = long(row->int64(0));
+            if (!streams[d].withMemo && hasMemo() && !attempt([&] {
+                    readMemo(current);
+                    return true;
+                }))
+                return;  // the row stays, to be read again
         }
         take(d, *row);
         clearError();
         return;
     }
+}
+
+// ---- The memo apart from the record ----------------------------------------
+
+bool KeyedFile::Impl::knowsMemos() const { return memosLearnt && db.totalChanges() == changesSeen; }
+
+void KeyedFile::Impl::learnMemos() {
+    forgetMemos();
+    keyed::OnePass pass(db);
+    // Positions are below the highest record's; one far beyond any file
+    // (put there by hand) is not worth the memory.
+    constexpr std::int64_t kMostPositions = std::int64_t(1) << 24;
+    const std::int64_t last = queryInt("SELECT coalesce(max(pos), 0) FROM memo");
+    if (last >= kMostPositions) return;
+    std::vector<bool> at(std::size_t(last) + 1);
+    sql::Statement s(db, "SELECT pos FROM memo");
+    while (s.step())
+        if (const std::int64_t p = s.int64(0); p >= 0 && p <= last) at[std::size_t(p)] = true;
+    memoAt = std::move(at);
+    memosLearnt = true;
+    changesSeen = db.totalChanges();
+}
+
+void KeyedFile::Impl::forgetMemos() {
+    memoAt = std::vector<bool>();
+    memosLearnt = false;
+}
+
+void KeyedFile::Impl::readMemo(std::int64_t pos) {
+    if (pos < 0 || std::size_t(pos) >= memoAt.size() || !memoAt[std::size_t(pos)]) return;  // blank already
+    sql::Statement s(db, kept->memoGet, schema.memoSelectSql);
+    s.bind(1, pos);
+    if (s.step()) keyed::Codec::loadString(s, 0, codec.memo, def.memoWidth);
+}
+
+void KeyedFile::Impl::wroteMemo(bool known, std::int64_t pos, bool has) {
+    if (!known) return forgetMemos();
+    if (pos >= 0 && has && std::size_t(pos) >= memoAt.size()) memoAt.resize(std::size_t(pos) + 1);
+    if (pos >= 0 && std::size_t(pos) < memoAt.size()) memoAt[std::size_t(pos)] = has;
+    changesSeen = db.totalChanges();
 }
 
 bool KeyedFile::Impl::atEnd(int d) {

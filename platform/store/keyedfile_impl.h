@@ -7,6 +7,7 @@
 //   keyedfile_write.cpp    ADD, PUT and DELETE
 //   keyedfile_check.cpp    the check for damage at open
 //   keyedfile_rebuild.cpp  BUILD
+//   keyedfile_sum.cpp      SUM, through the indexes of the totals
 //   keyedfile.cpp          the operations, and SQLite's failures as our codes
 //
 // Every SQLite call goes through the door in platform/sqlite.h. Its
@@ -14,11 +15,13 @@
 // the edge of each operation; the file's own findings (a key to rebuild,
 // damage) are set where they are found and reported as false. So the
 // operations (openFile, create, build, step, atEnd, getPos, getKey, add,
-// put, del) throw no sql::Error; the parts they call may.
+// put, del, sum) throw no sql::Error; the parts they call may.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,26 +64,38 @@ struct Schema {
     std::vector<std::string> foldCols;              // per field, "" if none
     std::vector<int> foldFields;                    // fields with a folded column
     std::vector<std::vector<std::string>> keyCols;  // per key, its index columns
-    std::vector<std::string> indexNames, indexSql;  // per key
-    std::vector<int> checkFields, checkColumn;      // fields in keys, their column in the check
+    // Every index: one per key, then one per total.
+    struct Part {
+        int field;
+        bool folded;  // the field's key column rather than the field itself
+    };
+    std::vector<std::string> indexNames, indexSql;
+    std::vector<std::vector<std::string>> indexCols;
+    std::vector<std::vector<Part>> indexParts;
+    std::vector<int> checkFields, checkColumn;  // fields in indexes, their column in the check
     std::string tableSql, memoSql, freeSql;
 
-    // The statements of reading and writing.
-    std::vector<std::array<std::string, kKinds>> streamSql;  // per key, record order last
-    std::vector<std::string> getByKeySql;                    // per key
-    std::string getByPosSql, insertSql, updateSql, removeSql, existsSql, countSql;
+    // The statements of reading and writing. The stepping statements come
+    // in two sets: [0] reads the memo with the record, [1] leaves its
+    // column NULL, for the reader to fetch (memoSelectSql) only where
+    // there is one.
+    std::vector<std::array<std::string, kKinds>> streamSql[2];  // per key, record order last
+    std::vector<std::string> getByKeySql;                       // per key
+    std::string getByPosSql, insertSql, updateSql, removeSql, existsSql, countSql, memoSelectSql;
 
     int recordOrder() const { return int(def.keys.size()); }
+    // The index of total t.
+    std::size_t totalIndex(std::size_t t) const { return def.keys.size() + t; }
     // The column of the memo in a read row, and of its first key column.
     int memoColumn() const { return 1 + int(def.fields.size()); }
     int keyColumn() const { return memoColumn() + (readsMemo ? 1 : 0); }
 
     // The statements that make a new file.
     std::vector<std::string> creation() const;
-    // The columns every read returns: position, fields, memo; then, for
-    // key reads, the key's columns.
-    std::string selectList(int key) const;
-    std::string from() const;
+    // The columns every read returns: position, fields, memo (NULL when
+    // not read with the record); then, for key reads, the key's columns.
+    std::string selectList(int key, bool memo) const;
+    std::string from(bool memo) const;
 };
 
 // A key component as SQLite compares it: a number, or the folded bytes of
@@ -125,8 +140,9 @@ struct Codec {
     void loadRecord(const sql::Statement& s) const;
     // The key value in the record buffer.
     std::vector<Val> keyValue(int key) const;
-    // The entry a read row stands for in key order (or record order).
-    Entry entryOf(const sql::Statement& s, int order) const;
+    // The entry a read row stands for in key order (or record order), into
+    // e (whose storage it reuses).
+    void entryOf(const sql::Statement& s, int order, Entry& e) const;
     // CLEAR: blanks and zeros (direction 0), lowest (-1) or highest (1) values.
     void clear(int direction) const;
 };
@@ -146,24 +162,46 @@ struct Bound {
 struct Stream {
     std::array<sql::Statement, 2> phases;
     int n = 0, cur = 0;
-    bool peeked = false;  // the current statement holds a row not yet taken
+    bool peeked = false;    // the current statement holds a row not yet taken
+    bool withMemo = true;   // its rows hold the memo (else it is read apart)
+    long taken = 0;         // rows taken since it was opened
     std::uint64_t posVersion = ~0ull, gen = ~0ull;
 
     void reset() {
         for (int i = 0; i < n; ++i) phases[std::size_t(i)] = sql::Statement();
         n = cur = 0;
         peeked = false;
+        taken = 0;
         posVersion = gen = ~0ull;
     }
 };
 
 // The statements an open file keeps compiled.
 struct Kept {
-    explicit Kept(const Schema& schema)
-        : streams(schema.streamSql.size()), getByKey(schema.getByKeySql.size()) {}
-    std::vector<std::array<sql::Prepared, kKinds>> streams;  // per key, record order last
-    std::vector<sql::Prepared> getByKey;                     // per key
-    sql::Prepared getByPos, insert, update, remove, exists, memoPut, memoDel, slotFirst, slotDel, slotAdd, count;
+    explicit Kept(const Schema& schema) : getByKey(schema.getByKeySql.size()) {
+        for (auto& set : streams) set = std::vector<std::array<sql::Prepared, kKinds>>(schema.streamSql[0].size());
+    }
+    std::vector<std::array<sql::Prepared, kKinds>> streams[2];  // as Schema::streamSql
+    std::vector<sql::Prepared> getByKey;                        // per key
+    sql::Prepared getByPos, insert, update, remove, exists, memoPut, memoDel, memoGet, slotFirst, slotDel, slotAdd,
+        count;
+    std::map<std::string, sql::Prepared> sums;  // by their SQL
+};
+
+// For as long as it lives, a pass that reads much of a file once (the
+// check at open, a total) reads through a page cache of its own small
+// size, so that the pass does not grow the file's cache with pages it
+// never reads again; the cache has its size back after.
+class OnePass {
+public:
+    explicit OnePass(sql::Connection& db);
+    ~OnePass();
+    OnePass(const OnePass&) = delete;
+    OnePass& operator=(const OnePass&) = delete;
+
+private:
+    sql::Connection& db_;
+    std::int64_t size_;
 };
 
 // SQLite's result code as ours; errno as ours.
@@ -192,6 +230,16 @@ struct KeyedFile::Impl {
     std::uint64_t posVersion = 0, gen = 0;
     keyed::Stream streams[2];  // forward, backward
     long current = 0;
+
+    // Which positions have a memo: learnt once a stream has passed over
+    // kPassRows records, so that a long pass reads a memo only where there
+    // is one instead of looking for it at every record. It holds while
+    // every change made on the connection since has been one of ours
+    // (changesSeen: SQLite's count of changed rows when it last held).
+    static constexpr long kPassRows = 256;
+    std::vector<bool> memoAt;
+    bool memosLearnt = false;
+    std::int64_t changesSeen = 0;
 
     bool hasMemo() const { return schema.readsMemo; }
 
@@ -224,6 +272,7 @@ struct KeyedFile::Impl {
     void closeDb();
     bool connect();
     bool checkLayout();
+    bool makeMissingTotals();
     // The SQL that sqlite_master holds for an object; nullopt if none.
     std::optional<std::string> objectSql(const char* type, const std::string& name);
 
@@ -242,6 +291,13 @@ struct KeyedFile::Impl {
     void getPos(long pointer);
     void getKey(int key);
     void readOne(sql::Statement& s);
+    bool knowsMemos() const;
+    void learnMemos();
+    void forgetMemos();
+    void readMemo(std::int64_t pos);
+    // After a write of ours that committed, which `known` (knowsMemos()
+    // before it) found sound: whether pos now has a memo.
+    void wroteMemo(bool known, std::int64_t pos, bool has);
 
     // ---- Writing (keyedfile_write.cpp) ----
 
@@ -283,7 +339,8 @@ struct KeyedFile::Impl {
             return true;
         });
     }
-    void writeMemo(std::int64_t pos);
+    // Whether there is a memo row now.
+    bool writeMemo(std::int64_t pos);
     void deleteMemo(std::int64_t pos);
     std::int64_t takeSlot();
     bool haveCurrent();
@@ -297,9 +354,9 @@ struct KeyedFile::Impl {
     bool damageCheck();
     bool needRebuild();
     bool fullCheck();
-    bool sampleCheck();
+    bool sampleCheck(std::int64_t last);
     bool indexEndsAgree();
-    bool foldsAgree(std::int64_t samples);
+    bool recordsAgree(std::int64_t samples, std::int64_t last);
     bool recordAgrees(const sql::Statement& row, std::vector<char>& scratch, std::vector<sql::Statement>& probes);
     bool damaged();
     std::optional<bool> checkedStep(sql::Statement& s);
@@ -309,11 +366,18 @@ struct KeyedFile::Impl {
 
     void build();
     bool checked();
-    bool rebuild();
-    bool forgetIndexes();
+    bool rebuild(bool& forgot);
+    bool forgetDerived();
     bool rebuildOnce();
     void rebuildFreeSlots();
     void refold();
+
+    // ---- Totals (keyedfile_sum.cpp) ----
+
+    Money sum(const Sum& request);
+    // The field at that place of the record buffer, of one of these types;
+    // -1 when there is none.
+    int fieldAt(const void* place, std::initializer_list<FieldType> types) const;
 };
 
 }  // namespace dk

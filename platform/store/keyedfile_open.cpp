@@ -37,7 +37,7 @@ void KeyedFile::Impl::openFile() {
         return;
     }
     clearError();
-    if (!attempt([&] { return connect() && checkKeys(); })) {
+    if (!attempt([&] { return connect() && makeMissingTotals() && checkKeys(); })) {
         closeDb();  // the error stays
         return;
     }
@@ -53,6 +53,7 @@ void KeyedFile::Impl::ready() {
 
 void KeyedFile::Impl::closeDb() {
     resetStreams();
+    forgetMemos();
     kept.reset();
     db.close();
     open = false;
@@ -142,6 +143,20 @@ bool KeyedFile::Impl::checkLayout() {
         setError(err::NotADataFile);
         return false;
     }
+    return true;
+}
+
+// A file made before its totals had indexes gets them now, once, made from
+// the records in one transaction; the check that follows sees them as any
+// other index.
+bool KeyedFile::Impl::makeMissingTotals() {
+    std::vector<std::size_t> missing;
+    for (std::size_t t = 0; t < def.totals.size(); ++t)
+        if (!objectSql("index", schema.indexNames[schema.totalIndex(t)])) missing.push_back(schema.totalIndex(t));
+    if (missing.empty()) return true;
+    sql::Transaction t(db, sql::Transaction::Immediate);
+    for (std::size_t i : missing) db.exec(schema.indexSql[i]);
+    t.commit();
     return true;
 }
 

@@ -17,11 +17,15 @@ void KeyedFile::Impl::build() {
         return;
     }
     resetStreams();
+    forgetMemos();
     ++gen;
-    bool ok = rebuild();
+    bool forgot = false;
+    bool ok = rebuild(forgot);
     if (ok) {
-        // A file whose damage the rebuild did not cure is rewritten whole.
-        ok = checked();
+        // A file whose damage the rebuild did not cure is rewritten whole,
+        // as is one whose damaged parts were struck out (their pages are
+        // reclaimed so).
+        ok = (!forgot || run("VACUUM")) && checked();
         if (!ok && ERRORCODE() == err::RebuildKeys) ok = run("VACUUM") && checked();
         if (!ok && ERRORCODE() == err::RebuildKeys) setError(err::Damaged);
     }
@@ -37,22 +41,30 @@ bool KeyedFile::Impl::checked() {
     return attempt([&] { return damageCheck(); });
 }
 
-bool KeyedFile::Impl::rebuild() {
+// forgot: whether damaged parts had to be struck from the schema.
+bool KeyedFile::Impl::rebuild(bool& forgot) {
     if (rebuildOnce()) return true;
-    // An index too damaged to be dropped is struck from the schema; its
-    // pages are reclaimed by the VACUUM that the check then calls for.
-    return ERRORCODE() == err::Damaged && forgetIndexes() && rebuildOnce();
+    // An index or free-slot table too damaged to be dropped is struck from
+    // the schema and made anew; its pages are reclaimed by a VACUUM.
+    forgot = ERRORCODE() == err::Damaged && forgetDerived();
+    return forgot && rebuildOnce();
 }
 
-bool KeyedFile::Impl::forgetIndexes() {
+// Strikes from the schema what BUILD makes from the records: every index
+// and the free-slot table.
+bool KeyedFile::Impl::forgetDerived() {
     clearError();
     if (!run("PRAGMA writable_schema = ON")) return false;
     const bool struck = attempt([&] {
         sql::Prepared strike;
-        for (const std::string& name : schema.indexNames)
-            sql::Statement(db, strike, "DELETE FROM sqlite_master WHERE type = 'index' AND name = ?1")
-                .bindText(1, name)
+        auto forget = [&](const char* type, const std::string& name) {
+            sql::Statement(db, strike, "DELETE FROM sqlite_master WHERE type = ?1 AND name = ?2")
+                .bindText(1, type)
+                .bindText(2, name)
                 .run();
+        };
+        for (const std::string& name : schema.indexNames) forget("index", name);
+        forget("table", "freeslot");
         return true;
     });
     return run("PRAGMA writable_schema = RESET") && struck;
@@ -71,19 +83,17 @@ bool KeyedFile::Impl::rebuildOnce() {
     });
 }
 
-// The free-slot table again: every position below the highest that no
+// The free-slot table made anew: every position below the highest that no
 // record holds, among the lowest kSpareSlots positions beyond the number of
-// records. A file of ours has no more; one whose records were numbered by
-// hand far beyond the others would otherwise have the rebuild count to its
-// highest, a position maybe billions on; such gaps stay unused.
+// records. What it held before is not read, so that a damaged one is no
+// obstacle. A file of ours has no more gaps; one whose records were
+// numbered by hand far beyond the others would otherwise have the rebuild
+// count to its highest, a position maybe billions on; such gaps stay unused.
 void KeyedFile::Impl::rebuildFreeSlots() {
     constexpr int kSpareSlots = 100000;
-    const std::optional<std::string> f = objectSql("table", "freeslot");
-    const bool ours = f && *f == schema.freeSql;
-    if (f && !ours) db.exec("DROP TABLE freeslot");
-    if (!ours) db.exec(schema.freeSql);
+    db.exec("DROP TABLE IF EXISTS freeslot");
+    db.exec(schema.freeSql);
     const std::string& t = schema.table;
-    db.exec("DELETE FROM freeslot WHERE pos IN (SELECT pos FROM " + t + ")");
     const std::string upTo = "(SELECT min(max(pos), count(*) + " + std::to_string(kSpareSlots) + ") FROM " + t + ")";
     db.exec("INSERT OR IGNORE INTO freeslot (pos) "
             "WITH RECURSIVE n(p) AS (SELECT 1 UNION ALL SELECT p + 1 FROM n WHERE p < " +

@@ -6,15 +6,19 @@
 namespace dk {
 
 // A blank memo has no row.
-void KeyedFile::Impl::writeMemo(std::int64_t pos) {
-    if (!hasMemo()) return;
+bool KeyedFile::Impl::writeMemo(std::int64_t pos) {
+    if (!hasMemo()) return false;
     std::size_t len = def.memoWidth;
     while (len > 0 && codec.memo[len - 1] == ' ') --len;
-    if (len == 0) return deleteMemo(pos);
+    if (len == 0) {
+        deleteMemo(pos);
+        return false;
+    }
     sql::Statement s(db, kept->memoPut, "INSERT OR REPLACE INTO memo (pos, notes) VALUES (?1, ?2)");
     s.bind(1, pos);
     keyed::Codec::bindString(s, 2, codec.memo, def.memoWidth);
     s.run();
+    return true;
 }
 
 void KeyedFile::Impl::deleteMemo(std::int64_t pos) {
@@ -44,6 +48,8 @@ void KeyedFile::Impl::add() {
         return;
     }
     std::int64_t pos = 0;
+    const bool known = knowsMemos();
+    bool memo = false;
     bool ok = transaction([&] {
         pos = takeSlot();
         {
@@ -56,10 +62,11 @@ void KeyedFile::Impl::add() {
             s.run();
         }
         pos = db.lastInsertRowid();
-        writeMemo(pos);
+        memo = writeMemo(pos);
         return true;
     });
     if (!ok) return;
+    wroteMemo(known, pos, memo);
     current = long(pos);
     clearError();
 }
@@ -80,6 +87,8 @@ bool KeyedFile::Impl::haveCurrent() {
 void KeyedFile::Impl::put() {
     if (!haveCurrent()) return;
     bool missing = false;
+    const bool known = knowsMemos();
+    bool memo = false;
     bool ok = transaction([&] {
         {
             sql::Statement s(db, kept->update, schema.updateSql);
@@ -91,16 +100,19 @@ void KeyedFile::Impl::put() {
             missing = true;
             return false;
         }
-        writeMemo(current);
+        memo = writeMemo(current);
         return true;
     });
     if (missing) setError(err::RecordNotAvailable);
-    if (ok) clearError();
+    if (!ok) return;
+    wroteMemo(known, current, memo);
+    clearError();
 }
 
 void KeyedFile::Impl::del() {
     if (!haveCurrent()) return;
     bool missing = false;
+    const bool known = knowsMemos();
     bool ok = transaction([&] {
         sql::Statement(db, kept->remove, schema.removeSql).bind(1, std::int64_t(current)).run();
         if (db.changes() == 0) {
@@ -115,6 +127,7 @@ void KeyedFile::Impl::del() {
     });
     if (missing) setError(err::RecordNotAvailable);
     if (!ok) return;
+    wroteMemo(known, current, false);
     current = 0;
     clearError();
 }

@@ -80,6 +80,7 @@ bool Connection::readOnly() const { return sqlite3_db_readonly(db_, "main") == 1
 bool Connection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 std::int64_t Connection::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
 std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
+std::int64_t Connection::totalChanges() const { return sqlite3_total_changes64(db_); }
 
 void Connection::fail(int rc) const { throwFor(db_, rc); }
 

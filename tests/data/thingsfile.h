@@ -1,6 +1,7 @@
 // A small data file of every field type, for the tests of the keyed-file
 // service itself: THINGS.DAT with a two-part string key, a unique number
-// key and a date key, and a memo.
+// key and a date key, a memo, and two totals of the cost (by date, and of
+// one name by date with the room and number to choose further).
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,8 @@ inline const FileDef kThings{
      describeField<std::int32_t>("NUM", offsetof(Thing, NUM))},
     {{"BYNAME", {NAME, ROOM}}, {"BYNUM", {NUM}, true}, {"BYDATE", {BOUGHT, NAME}}},
     20,
+    {{.name = "BYDATE", .range = BOUGHT, .value = COST},
+     {.name = "BYNAME", .group = NAME, .range = BOUGHT, .value = COST, .also = {ROOM, NUM}}},
 };
 
 inline const Key BYNAME{kThings, 0};

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -293,6 +294,7 @@ TEST_P(Unusable, OpenSaysWhyAndBuildRepairsOnlyTheKeys) {
 }
 
 const std::string kOurIndex = "CREATE INDEX things_byname ON things (name_key, room_key, pos)";
+const std::string kOurTotal = "CREATE INDEX things_total_byname ON things (name_key, bought, cost, room, num)";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Unusable,
@@ -331,15 +333,30 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"a key column that disagrees with its field",
                [] { RawDb(kName).exec("UPDATE things SET name = 'r001', name_key = 'R000      ' WHERE name = 'r001'"); },
                err::RebuildKeys},
-        Damage{"an index page garbled", [] { garblePage(rootPage("things_byname")); }, err::RebuildKeys}),
+        Damage{"an index page garbled", [] { garblePage(rootPage("things_byname")); }, err::RebuildKeys},
+        Damage{"a total's index made differently",
+               [] {
+                   RawDb(kName).exec("DROP INDEX things_total_bydate; "
+                                     "CREATE INDEX things_total_bydate ON things (cost, bought)");
+               },
+               err::RebuildKeys},
+        Damage{"a total's index page garbled", [] { garblePage(rootPage("things_total_byname")); },
+               err::RebuildKeys},
+        // The free positions are made again from the gaps in the positions.
+        Damage{"free-slot table page garbled", [] { garblePage(rootPage("freeslot")); }, err::RebuildKeys},
+        // The notes are part of the records: nothing can make them again.
+        Damage{"memo page garbled", [] { garblePage(rootPage("memo")); }, err::Damaged}),
     [](const testing::TestParamInfo<Damage>& info) { return "Case" + std::to_string(info.index); });
 
-// A file too big for SQLite's full check at open is checked by sampling:
-// the ends of every key and some records, the first among them.
+// A file whose full check would cost far more than the check may at open
+// (40,960 records: some twenty times the budget) is checked by sampling: the
+// free-slot table, the ends of every index, and some records, the first
+// among them, with their memo.
 struct BigDamage {
     const char* what;
     std::string sql;  // run on the closed file ("" leaves it sound)
     int code;
+    const char* garbled = nullptr;  // the object whose first page is then garbled
 };
 void PrintTo(const BigDamage& d, std::ostream* os) { *os << d.what; }
 
@@ -361,13 +378,20 @@ TEST_P(BigFile, SamplingFindsWhatTheFullCheckWouldHave) {
             ASSERT_EQ(db.exec(GetParam().sql), "");
         }
     }
+    if (GetParam().garbled) garblePage(rootPage(GetParam().garbled));
     file.OPEN();
     EXPECT_EQ(ERRORCODE(), GetParam().code) << ERROR();
     if (GetParam().code == 0) return;
     file.BUILD();
+    if (GetParam().code == err::Damaged) {
+        EXPECT_EQ(ERRORCODE(), err::Damaged);  // no rebuild makes the notes again
+        EXPECT_FALSE(file.isOpen());
+        return;
+    }
     ASSERT_EQ(ERRORCODE(), 0) << ERROR();
     EXPECT_EQ(file.RECORDS(), 40960);
     file.CLOSE();
+    EXPECT_EQ(integrity(), "ok");
     file.OPEN();
     EXPECT_EQ(ERRORCODE(), 0) << ERROR();
 }
@@ -382,7 +406,61 @@ INSTANTIATE_TEST_SUITE_P(
                   err::RebuildKeys},
         BigDamage{"a key column of the first record that disagrees with its field",
                   "UPDATE things SET name_key = 'X         ' WHERE pos = 1", err::RebuildKeys},
-        BigDamage{"an index missing", "DROP INDEX things_bydate", err::RebuildKeys}), CaseName());
+        BigDamage{"an index missing", "DROP INDEX things_bydate", err::RebuildKeys},
+        BigDamage{"a total's index entries that disagree with the records",
+                  "DROP INDEX things_total_byname; "
+                  "CREATE INDEX things_total_byname ON things (name_key, bought, num, room, cost); "
+                  "UPDATE sqlite_master SET sql = '" + kOurTotal + "' WHERE name = 'things_total_byname'",
+                  err::RebuildKeys},
+        BigDamage{"free-slot table page garbled", "", err::RebuildKeys, "freeslot"},
+        BigDamage{"memo page garbled", "", err::Damaged, "memo"}), CaseName());
+
+// A file the previous version made has no indexes for the totals: its
+// first open makes them from the records, and later opens find them made.
+TEST_F(OpenTest, AFileWithoutTheTotalsIndexesGetsThemAtItsFirstOpen) {
+    FileDef previous = kThings;
+    previous.totals.clear();
+    {
+        ThingBuffer old;
+        KeyedFile made(previous, &old.record(), old.NOTE.data());
+        made.CREATE();
+        ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+        for (int i = 1; i <= 30; ++i) {
+            CLEAR(made);
+            old.NAME = i % 2 ? "odd" : "even";
+            old.BOUGHT = 100 + i;
+            old.COST = Money(i);
+            old.NUM = i;
+            made.ADD();
+            ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+        }
+    }
+    auto schema = [] {
+        RawDb db(kName);
+        return db.rows("SELECT name || ' ' || rootpage || ' ' || sql FROM sqlite_master ORDER BY name");
+    };
+    const std::vector<std::string> before = schema();
+    file.OPEN();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    CLEAR(file);
+    buf.NAME = "ODD";
+    EXPECT_EQ(file.SUM({.of = &buf.COST, .over = &buf.BOUGHT, .from = 105, .to = 120, .group = &BYNAME}).cents,
+              5 + 7 + 9 + 11 + 13 + 15 + 17 + 19);
+    file.CLOSE();
+
+    const std::vector<std::string> made = schema();
+    EXPECT_EQ(made.size(), before.size() + 2);
+    std::vector<std::string> sql = RawDb(kName).rows("SELECT sql FROM sqlite_master ORDER BY sql");
+    std::vector<std::string> want = KeyedFile::schemaSql(kThings);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(sql, want);
+    EXPECT_EQ(integrity(), "ok");
+    EXPECT_EQ(RawDb(kName).value("PRAGMA user_version"), "1");  // the records are laid out as before
+    file.OPEN();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    file.CLOSE();
+    EXPECT_EQ(schema(), made);
+}
 
 TEST_F(OpenTest, ACutShortFileIsDamagedNotACrash) {
     makeFile(400);

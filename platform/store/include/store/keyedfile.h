@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -49,6 +50,17 @@ struct KeyDef {
     bool unique = false;
 };
 
+// A total the file keeps an index for, so that SUM reads it from the index
+// alone: the index holds the group's key column (when there is a group),
+// the range field, the value field and the further fields, in that order.
+struct TotalDef {
+    const char* name;       // "BYDATE": the index itemfile_total_bydate
+    int group = -1;         // a string field of a key (0-based), or -1: every record
+    int range = -1;         // the field whose range the total is over (a date)
+    int value = -1;         // the number field added up (money)
+    std::vector<int> also;  // fields a total may further be of one value of
+};
+
 struct FileDef {
     const char* label;     // "ITEMFILE"
     const char* diskName;  // "ITEMFILE.DAT"
@@ -58,6 +70,7 @@ struct FileDef {
     std::vector<FieldDef> fields;
     std::vector<KeyDef> keys;
     std::size_t memoWidth = 0;  // characters of the memo; 0 when the file has none
+    std::vector<TotalDef> totals = {};
 };
 
 // The description of one member of a record struct (which must be
@@ -82,6 +95,23 @@ struct Key {
     const KeyDef& def() const { return file->keys[std::size_t(index)]; }
 };
 
+// What SUM adds up: the value field over the records whose range field
+// lies within from..to (both included), and further, when asked, whose
+// value of the group key's first field is the record buffer's (letters
+// without regard to case, as the key compares them), whose `same` fields
+// hold the record buffer's values byte for byte, and whose value lies
+// within least..most. Fields are named by their place in the record
+// buffer (&HIF.ITEMCOST).
+struct Sum {
+    const Money* of = nullptr;
+    const Day* over = nullptr;
+    Day from = 0, to = 0;
+    const Key* group = nullptr;
+    std::vector<const void*> same = {};
+    Money least = Money(std::numeric_limits<std::int64_t>::min());
+    Money most = Money(std::numeric_limits<std::int64_t>::max());
+};
+
 class KeyedFile {
 public:
     // record: the record buffer (the struct the FileDef's offsets are in);
@@ -91,15 +121,18 @@ public:
     KeyedFile(const KeyedFile&) = delete;
     KeyedFile& operator=(const KeyedFile&) = delete;
 
-    // OPEN: opens the file. Fails with 2 when it is not there, 73 when the
-    // item file lacks its memo, 46 when a key must be rebuilt; the file is
-    // then not open.
+    // OPEN: opens the file, first making any index of a total that it
+    // lacks (a file made before the totals had them). Fails with 2 when it
+    // is not there, 73 when the item file lacks its memo, 46 when a key
+    // must be rebuilt, 90 when its records or memo are damaged; the file
+    // is then not open.
     void OPEN();
     // CREATE: makes a new empty file with its keys (and memo) and opens it.
     // An existing file is never overwritten (54).
     void CREATE();
-    // BUILD: rebuilds every key of the file from its records, opening the
-    // file first when it is not open.
+    // BUILD: rebuilds every key and total of the file, and its free
+    // positions, from its records, opening the file first when it is not
+    // open.
     void BUILD();
     // Closes the file (the program's end does this).
     void CLOSE();
@@ -165,7 +198,10 @@ public:
     void COPY(const std::string& path, const std::function<void(long, long)>& progress = {});
 
     // BUFFER(file, share), CACHE(key, share), FLUSH(file): hints that
-    // reading will be heavy for a while; FLUSH ends them.
+    // reading will be heavy for a while; FLUSH ends them and gives back
+    // the memory the reading took. The page cache keeps its size
+    // whatever they say: reading that is heavy for a while reads each
+    // page once or the same few pages again.
     void BUFFER(double share);
     void CACHE(const Key& key, double share);
     void FLUSH();
@@ -177,6 +213,11 @@ public:
     void CLEAR(int direction = 0);
     // RECORDS(file): the number of records.
     long RECORDS();
+    // SUM: the total that the request describes, read through the index of
+    // one of the file's totals when one holds every field it needs, without
+    // moving the file's position or touching the record buffer. 0 with 75
+    // for a field or key of another file.
+    Money SUM(const Sum& request);
 
     bool isOpen() const;
     const FileDef& def() const { return def_; }

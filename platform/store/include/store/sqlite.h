@@ -89,8 +89,10 @@ public:
     // Whether a transaction is open (SQLite is not in autocommit).
     bool inTransaction() const;
     std::int64_t lastInsertRowid() const;
-    // Rows changed by the last INSERT, UPDATE or DELETE.
+    // Rows changed by the last INSERT, UPDATE or DELETE; by all of them
+    // since the connection opened (those rolled back too).
     std::int64_t changes() const;
+    std::int64_t totalChanges() const;
 
     // Throws the Error for result code rc with this connection's words.
     [[noreturn]] void fail(int rc) const;
