@@ -103,7 +103,7 @@ struct Chosen {
 struct Member {
     ProcedureName procedure, dialog, report;
     const Key& key;
-    Var range;                    // the key's first field
+    Var range;                   // the key's first field
     std::vector<Chosen> chosen;  // the further selection, if any
     Rows head, headInks;  // display rows 4 to the column headings
     std::vector<Shown> shown;

@@ -1,7 +1,8 @@
 // The check of a keyed file at open (and after BUILD): are its keys as we
 // make them, and does anything show damage? Damage to what can be made
-// again from the records (the keys, the free-slot table) means "rebuild the
-// keys" (46); damage to the records or the memo, "damaged" (90).
+// again from the records (the keys, the totals' indexes, the free-slot
+// table) means "rebuild the keys" (46); damage to the records or the memo,
+// "damaged" (90).
 #include <sqlite3.h>
 
 #include <algorithm>

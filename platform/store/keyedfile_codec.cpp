@@ -94,7 +94,7 @@ bool plainAscii(std::string_view text) {
 
 void put(char* p, std::size_t width, std::string_view bytes) {
     const std::size_t n = std::min(bytes.size(), width);
-    std::memcpy(p, bytes.data(), n);
+    if (n > 0) std::memcpy(p, bytes.data(), n);
     std::memset(p + n, ' ', width - n);
 }
 

@@ -178,6 +178,18 @@ TEST_F(ViewAllTest, ListsAndTotalsOnlyTheRangeBothEndsIncluded) {
     }
 }
 
+// Each cost counts as the list shows it: one too wide for its picture
+// (a file written by hand may hold it) shows as #s and adds nothing.
+TEST_F(ViewAllTest, ACostTooWideForTheListAddsNothingToTheTotal) {
+    addAll({{"A WIDEST", "", "", day(6, 1, 1995), 99999999},
+            {"B TOO WIDE", "", "", day(6, 1, 1995), 100000000},
+            {"C LOWEST", "", "", day(6, 1, 1995), -9999999},
+            {"D TOO LOW", "", "", day(6, 1, 1995), -10000000}});
+    keys({key::Esc});
+    run("VIEWALL");
+    EXPECT_EQ(total(last()), "900,000.00");  // 999,999.99 - 99,999.99
+}
+
 TEST_F(ViewAllTest, ScrollingAndPagingStayInTheRange) {
     from = day(1, 1, 1995);
     to = day(12, 31, 1995);

@@ -153,5 +153,32 @@ TEST_F(PassTest, ChangesBesideTheServiceShowToo) {
     EXPECT_EQ(pass(BYNAME, false), kRecords);
 }
 
+// Neither the hints of heavy reading nor a pass nor a total enlarge the
+// page cache: a pass reads each page once, and would only fill it.
+TEST_F(PassTest, ThePageCacheKeepsItsSize) {
+    auto cacheSize = [&] {
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(file.handle(), "PRAGMA cache_size", -1, &s, nullptr), SQLITE_OK);
+        sqlite3_step(s);
+        const std::int64_t v = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return v;
+    };
+    file.CLOSE();
+    file.OPEN();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    const std::int64_t size = cacheSize();
+    file.BUFFER(0.25);
+    file.CACHE(BYNAME, 0.25);
+    EXPECT_EQ(cacheSize(), size);
+    EXPECT_EQ(pass(BYNAME, true), kRecords);
+    EXPECT_EQ(file.SUM({.of = &buf.COST, .over = &buf.BOUGHT, .from = 0, .to = 1}).cents, 0);  // no costs
+    EXPECT_EQ(ERRORCODE(), 0) << ERROR();
+    EXPECT_EQ(cacheSize(), size);
+    file.FLUSH();
+    EXPECT_EQ(cacheSize(), size);
+    EXPECT_EQ(pass(BYNAME, false), kRecords);
+}
+
 }  // namespace
 }  // namespace dk
