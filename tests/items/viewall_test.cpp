@@ -186,7 +186,7 @@ TEST_F(ViewAllTest, ACostTooWideForTheListAddsNothingToTheTotal) {
             {"C LOWEST", "", "", day(6, 1, 1995), -9999999},
             {"D TOO LOW", "", "", day(6, 1, 1995), -10000000}});
     keys({key::Esc});
-    run("VIEWALL");
+    run(proc::VIEWALL);
     EXPECT_EQ(total(last()), "900,000.00");  // 999,999.99 - 99,999.99
 }
 
