@@ -1,31 +1,35 @@
 // The program's own steps that grow with the data, each side by side with
-// bare SQLite doing the same work in the same run, at 1,000, 100,000 and
-// 1,000,000 items:
+// SQLite doing the same work in the same run, at 1,000, 100,000 and
+// 1,000,000 items. The counterparts are SQLite's library called in this
+// process, and the sqlite3 command run as a process of its own:
 //
 //   start     start to the main menu (the five files opened and checked),
-//             against opening the five files and counting their records
+//             as a process of its own, against opening the five files and
+//             counting their records
 //   browse    opening the item browse and the category browse (the totals
 //             pass and the first page), against a full-table
 //             SUM(itemcost) ... NOT INDEXED over the same rows
 //   report    the master list (every item) to the printer, against
 //             reading the same items in the same order and making the
-//             same lines
+//             same lines (checked to be the same bytes)
 //   memory    the peak memory of a process that starts and opens the item
-//             browse, against one that opens the five files and sums
+//             browse, against ones that open the five files and sum
 //
-// Run by hand (the 1,000,000 run takes a few minutes; a smaller largest
-// size leaves it out):
+// The program's side runs on the headless backend, which is also its
+// printer; the dialogs in front of the browses are stand-ins that leave a
+// date range and a category. Run by hand:
 //
 //   build/bench/goals_bench [largest [parts]]
 //
-// largest defaults to 1000000; parts, a list of start, browse, report and
+// largest (1000000 by default) is the largest size run: the 1,000,000 run
+// takes some ten minutes, mostly filling the file and the master lists,
+// and 100000 leaves it out. parts, a list of start, browse, report and
 // memory (all by default), picks some, e.g. for a profiler:
 //
 //   perf record -g build/bench/goals_bench 100000 report
 //
 // It works in a scratch directory under $TMPDIR (or /tmp) and removes it.
-// Times are medians of repeated runs; each table row ends in the ratio the
-// goal is about and the goal.
+// Times are medians of repeated runs; each row ends in the goal it is for.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>

@@ -155,8 +155,11 @@ void KeyedFile::Impl::step(int d, bool load) {
 
 bool KeyedFile::Impl::knowsMemos() const { return memosLearnt && db.totalChanges() == changesSeen; }
 
+// Learnt and kept only outside a transaction: one rolled back later would
+// undo changes that SQLite's count of changed rows still holds.
 void KeyedFile::Impl::learnMemos() {
     forgetMemos();
+    if (db.inTransaction()) return;
     keyed::OnePass pass(db);
     // Positions are below the highest record's; one far beyond any file
     // (put there by hand) is not worth the memory.
@@ -185,7 +188,7 @@ void KeyedFile::Impl::readMemo(std::int64_t pos) {
 }
 
 void KeyedFile::Impl::wroteMemo(bool known, std::int64_t pos, bool has) {
-    if (!known) return forgetMemos();
+    if (!known || db.inTransaction()) return forgetMemos();
     if (pos >= 0 && has && std::size_t(pos) >= memoAt.size()) memoAt.resize(std::size_t(pos) + 1);
     if (pos >= 0 && std::size_t(pos) < memoAt.size()) memoAt[std::size_t(pos)] = has;
     changesSeen = db.totalChanges();
