@@ -285,8 +285,11 @@ bool writePdf(const Pages& pages, std::string_view title, const std::string& pat
     fs::path part;
     int fd = -1;
     while (fd < 0) {
-        part = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                         std::to_string(++serial) + ".part");
+        // Built by appends: GCC 12 at -O3 takes "." + std::string for an overlapping copy.
+        std::string name(1, '.');
+        name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+        name.append("-").append(std::to_string(++serial)).append(".part");
+        part = folder / name;
         fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             error = "cannot write " + path + ": " + systemError(errno);

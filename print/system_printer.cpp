@@ -186,7 +186,9 @@ bool SystemPrinter::handOver(std::string& error) {
         }
         const std::string base = stamp(started_) + "-" + title_;
         for (int n = 1;; ++n) {
-            const std::string name = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".pdf";
+            std::string name = base;
+            if (n > 1) name.append("-").append(std::to_string(n));
+            name.append(".pdf");
             if (writeNew(dir + "/" + name, pdf)) {
                 kept_ = "printouts/" + name;
                 return true;

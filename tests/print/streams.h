@@ -13,7 +13,10 @@ inline std::string lf(int n) { return std::string(std::size_t(n), '\n'); }
 inline std::string twoDigits(int i) { return std::string(1, char('0' + i / 10 % 10)) + char('0' + i % 10); }
 
 // The page footer after its fill lines.
-inline std::string footer(int fill, int lines) { return "\r" + lf(fill) + "\r" + lf(lines) + "\r"; }
+inline std::string footer(int fill, int lines) {
+    std::string s(1, '\r');  // by appends: GCC 12 at -O3 takes "\r" + std::string for an overlapping copy
+    return s.append(lf(fill)).append("\r").append(lf(lines)).append("\r");
+}
 
 // The master list at 10 characters per inch (PRTALLREG): a 7-line header,
 // 55 body lines, a 4-line footer.
