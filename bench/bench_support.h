@@ -35,7 +35,9 @@ inline void check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) die(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
-inline void exec(sqlite3* db, const std::string& sql) { check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str()); }
+inline void exec(sqlite3* db, const std::string& sql) {
+    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str());
+}
 
 inline sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* s = nullptr;
@@ -51,9 +53,11 @@ inline std::string padFold(const std::string& s, std::size_t width) {
     return out;
 }
 
-inline const char* const kRoomNames[] = {"Kitchen", "Den", "Attic", "Garage", "Bedroom 1", "Bedroom 2", "Hall", "Cellar"};
+inline const char* const kRoomNames[] = {"Kitchen",   "Den",       "Attic", "Garage",
+                                         "Bedroom 1", "Bedroom 2", "Hall",  "Cellar"};
 inline const char* const kOwnerNames[] = {"Alice", "Bob", "Carol", "Dave", "Eve"};
-inline const char* const kCategoryNames[] = {"Electronics", "Furniture", "Tools", "Books", "Jewelry", "Kitchenware", "Art"};
+inline const char* const kCategoryNames[] = {"Electronics", "Furniture",   "Tools", "Books",
+                                             "Jewelry",     "Kitchenware", "Art"};
 
 inline std::string itemName(std::mt19937& r) {
     static const char* const words[] = {"lamp", "Chair", "TV", "table", "Drill", "ring", "Vase", "clock", "Sofa"};
@@ -75,15 +79,17 @@ inline void fill(long n) {
     for (const std::string& sql : schema)
         if (sql.rfind("CREATE INDEX", 0) == 0 || sql.rfind("CREATE UNIQUE INDEX", 0) == 0)
             exec(db, "DROP INDEX " + sql.substr(sql.find("INDEX ") + 6, sql.find(" ON ") - sql.find("INDEX ") - 6));
-    sqlite3_stmt* ins = prepare(db,
-                                "INSERT INTO itemfile (pos, itemname, itemmodel, itemcolor, itemserialno, itemcategory, "
-                                "purchasedate, itemcost, ownername, itemlocation, rin, itemname_key, itemcategory_key, "
-                                "ownername_key, itemlocation_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-                                "?12, ?13, ?14, ?15)");
+    sqlite3_stmt* ins =
+        prepare(db,
+                "INSERT INTO itemfile (pos, itemname, itemmodel, itemcolor, itemserialno, itemcategory, "
+                "purchasedate, itemcost, ownername, itemlocation, rin, itemname_key, itemcategory_key, "
+                "ownername_key, itemlocation_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+                "?12, ?13, ?14, ?15)");
     sqlite3_stmt* memo = prepare(db, "INSERT INTO memo (pos, notes) VALUES (?1, ?2)");
     std::mt19937 r(1);
     for (long i = 1; i <= n; ++i) {
-        std::string name = itemName(r), cat = kCategoryNames[r() % 7], owner = kOwnerNames[r() % 5], room = kRoomNames[r() % 8];
+        std::string name = itemName(r), cat = kCategoryNames[r() % 7], owner = kOwnerNames[r() % 5],
+                    room = kRoomNames[r() % 8];
         auto text = [&](int k, const std::string& s) { sqlite3_bind_text(ins, k, s.c_str(), -1, SQLITE_TRANSIENT); };
         auto blob = [&](int k, const std::string& s) {
             sqlite3_bind_blob(ins, k, s.data(), int(s.size()), SQLITE_TRANSIENT);

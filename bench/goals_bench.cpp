@@ -47,16 +47,16 @@
 #include <string>
 #include <vector>
 
-#include "frame/procedure_names.h"
+#include "base/values.h"
 #include "bench_support.h"
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/domustak.h"
 #include "frame/globals.h"
+#include "frame/procedure_names.h"
 #include "menus/procedures.h"
 #include "term/headless.h"
 #include "ui/runtime.h"
-#include "base/values.h"
 
 extern char** environ;
 
@@ -178,8 +178,9 @@ std::int64_t bareStart() {
 }
 
 const std::string kAllSum = "SELECT sum(itemcost) FROM itemfile NOT INDEXED WHERE purchasedate BETWEEN ?1 AND ?2";
-const std::string kCategorySum = "SELECT sum(itemcost) FROM itemfile NOT INDEXED WHERE itemcategory_key = ?3 AND "
-                                 "purchasedate BETWEEN ?1 AND ?2";
+const std::string kCategorySum =
+    "SELECT sum(itemcost) FROM itemfile NOT INDEXED WHERE itemcategory_key = ?3 AND "
+    "purchasedate BETWEEN ?1 AND ?2";
 
 std::int64_t bareSum(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* s = prepare(db, sql);
@@ -419,7 +420,8 @@ void run(long n) {
         fill(n);
         fillLookups();
     });
-    std::fprintf(stderr, "  filled in %.1f s, %ld MiB\n", fillTime, long(std::filesystem::file_size("ITEMFILE.DAT") >> 20));
+    std::fprintf(stderr, "  filled in %.1f s, %ld MiB\n", fillTime,
+                 long(std::filesystem::file_size("ITEMFILE.DAT") >> 20));
     const int runs = n >= 1000000 ? 3 : n >= 100000 ? 5 : 9;
 
     if (part("start")) {
@@ -444,13 +446,21 @@ void run(long n) {
               .command = "open 5 files, count",
               .goal = "<= 2 x sqlite3 at 1M; 1M <= 1.5 x 1k"},
              sideBySide(
-                 runs, [] { return runProgram({self(), "--start"}).seconds; }, timed([] { bareStart(); }),
-                 [] { return runProgram({"sqlite3", "ITEMFILE.DAT", kCommandStart}).seconds; }));
-        note(n, {.what = "  the same in this process"}, sideBySide(runs, timed([] {
-                 freshProgram();
-                 startToMenu();
-                 closeDataFiles();
-             }), nullptr));
+                 runs,
+                 [] {
+                     return runProgram({self(), "--start"}).seconds;
+                 },
+                 timed([] { bareStart(); }),
+                 [] {
+                     return runProgram({"sqlite3", "ITEMFILE.DAT", kCommandStart}).seconds;
+                 }));
+        note(n, {.what = "  the same in this process"},
+             sideBySide(runs, timed([] {
+                            freshProgram();
+                            startToMenu();
+                            closeDataFiles();
+                        }),
+                        nullptr));
     }
 
     // The browses, each from the main menu.
@@ -477,9 +487,12 @@ void run(long n) {
             sqlite3_close(bare);
             if (total.cents != want) die(std::string(browse.view()) + ": the total differs from SQLite's");
             const std::string expected = formatMoney(Picture::parse("@N10.2"), Money(want));
-            if (shown != expected) die(std::string(browse.view()) + " shows " + shown + " where the total is " + expected);
+            if (shown != expected)
+                die(std::string(browse.view()) + " shows " + shown + " where the total is " + expected);
         }
-        note(n, {.what = std::string(browse.view()) + " opened (totals pass, first page)", .library = "SUM ... NOT INDEXED"},
+        note(n,
+             {.what = std::string(browse.view()) + " opened (totals pass, first page)",
+              .library = "SUM ... NOT INDEXED"},
              {median(ours), median(bares)});
         note(n, {.what = "  its totals pass (SUM)", .library = "SUM ... NOT INDEXED", .goal = "<= 0.75"},
              {median(sums), median(bares)});
@@ -502,7 +515,10 @@ void run(long n) {
                 return s;
             },
             timed([&] { blocks = std::string(), blocks = bareMasterList(); }),
-            [] { return runProgram({"sqlite3", "-list", "-newline", "", "ITEMFILE.DAT", kCommandList}, "list.txt").seconds; });
+            [] {
+                return runProgram({"sqlite3", "-list", "-newline", "", "ITEMFILE.DAT", kCommandList}, "list.txt")
+                    .seconds;
+            });
         sameLines(hb.printed, blocks);
         std::ifstream in("list.txt", std::ios::binary);
         const std::string command((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -526,8 +542,10 @@ void run(long n) {
               .goal = "1M <= 1.5 x 1k"},
              {peakOf({self(), "--browse"}), peakOf({self(), "--library"}),
               peakOf({"sqlite3", "ITEMFILE.DAT",
-                      std::string(kCommandStart) + " SELECT sum(itemcost) FROM itemfile NOT INDEXED WHERE purchasedate "
-                                                   "BETWEEN " + std::to_string(kFrom) + " AND " + std::to_string(kTo) + ";"})});
+                      std::string(kCommandStart) +
+                          " SELECT sum(itemcost) FROM itemfile NOT INDEXED WHERE purchasedate "
+                          "BETWEEN " +
+                          std::to_string(kFrom) + " AND " + std::to_string(kTo) + ";"})});
     }
 }
 
@@ -573,8 +591,9 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(old);
     std::filesystem::remove_all(base);
 
-    std::printf("| items | measure | DOMUSTAK | SQLite in this process | ratio | the sqlite3 command | ratio | goal |\n"
-                "|---:|---|---:|---|---:|---|---:|---|\n");
+    std::printf(
+        "| items | measure | DOMUSTAK | SQLite in this process | ratio | the sqlite3 command | ratio | goal |\n"
+        "|---:|---|---:|---|---:|---|---:|---|\n");
     std::map<std::string, std::map<long, double>> ours;
     for (const Row& r : rows) {
         auto side = [&](double v, const std::string& what) {

@@ -155,25 +155,25 @@ void run(long n) {
         ITEMFILE.OPEN();
         if (ERRORCODE()) die("OPEN: " + ERROR());
         addOurs = std::min(addOurs, secondsOf([&] {
-            for (int i = 0; i < writes; ++i) {
-                CLEAR(ITEMFILE);
-                HIF.ITEMNAME = itemName(r);
-                HIF.ITEMLOCATION = kRoomNames[i % 8];
-                HIF.RIN = ++rin;
-                HIF.NOTES = "added";
-                ITEMFILE.ADD();
-                if (ERRORCODE()) die("ADD: " + ERROR());
-            }
-        }));
+                               for (int i = 0; i < writes; ++i) {
+                                   CLEAR(ITEMFILE);
+                                   HIF.ITEMNAME = itemName(r);
+                                   HIF.ITEMLOCATION = kRoomNames[i % 8];
+                                   HIF.RIN = ++rin;
+                                   HIF.NOTES = "added";
+                                   ITEMFILE.ADD();
+                                   if (ERRORCODE()) die("ADD: " + ERROR());
+                               }
+                           }));
         putOurs = std::min(putOurs, secondsOf([&] {
-            for (int i = 0; i < writes; ++i) {
-                ITEMFILE.GET(long(r() % std::uint64_t(n)) + 1);
-                HIF.ITEMCOST = Money(std::int64_t(i));
-                HIF.ITEMNAME = itemName(r);
-                ITEMFILE.PUT();
-                if (ERRORCODE()) die("PUT: " + ERROR());
-            }
-        }));
+                               for (int i = 0; i < writes; ++i) {
+                                   ITEMFILE.GET(long(r() % std::uint64_t(n)) + 1);
+                                   HIF.ITEMCOST = Money(std::int64_t(i));
+                                   HIF.ITEMNAME = itemName(r);
+                                   ITEMFILE.PUT();
+                                   if (ERRORCODE()) die("PUT: " + ERROR());
+                               }
+                           }));
         ITEMFILE.CLOSE();
 
         db = bareOpen();
@@ -184,40 +184,40 @@ void run(long n) {
                                     "'', 0, 0, '', ?2, ?3, ?4, ?5, ?5, ?6)");
         sqlite3_stmt* memo = prepare(db, "INSERT INTO memo (pos, notes) VALUES (last_insert_rowid(), 'added')");
         addBare = std::min(addBare, secondsOf([&] {
-            for (int i = 0; i < writes; ++i) {
-                std::string name = itemName(r), room = kRoomNames[i % 8];
-                std::string nk = padFold(name, 25), blank(25, ' '), rk = padFold(room, 20);
-                exec(db, "BEGIN IMMEDIATE");
-                sqlite3_bind_text(ins, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(ins, 2, room.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int64(ins, 3, ++rin);
-                sqlite3_bind_blob(ins, 4, nk.data(), int(nk.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_blob(ins, 5, blank.data(), int(blank.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_blob(ins, 6, rk.data(), int(rk.size()), SQLITE_TRANSIENT);
-                check(sqlite3_step(ins), db, "insert");
-                sqlite3_reset(ins);
-                check(sqlite3_step(memo), db, "memo");
-                sqlite3_reset(memo);
-                exec(db, "COMMIT");
-            }
-        }));
+                               for (int i = 0; i < writes; ++i) {
+                                   std::string name = itemName(r), room = kRoomNames[i % 8];
+                                   std::string nk = padFold(name, 25), blank(25, ' '), rk = padFold(room, 20);
+                                   exec(db, "BEGIN IMMEDIATE");
+                                   sqlite3_bind_text(ins, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+                                   sqlite3_bind_text(ins, 2, room.c_str(), -1, SQLITE_TRANSIENT);
+                                   sqlite3_bind_int64(ins, 3, ++rin);
+                                   sqlite3_bind_blob(ins, 4, nk.data(), int(nk.size()), SQLITE_TRANSIENT);
+                                   sqlite3_bind_blob(ins, 5, blank.data(), int(blank.size()), SQLITE_TRANSIENT);
+                                   sqlite3_bind_blob(ins, 6, rk.data(), int(rk.size()), SQLITE_TRANSIENT);
+                                   check(sqlite3_step(ins), db, "insert");
+                                   sqlite3_reset(ins);
+                                   check(sqlite3_step(memo), db, "memo");
+                                   sqlite3_reset(memo);
+                                   exec(db, "COMMIT");
+                               }
+                           }));
         sqlite3_finalize(ins);
         sqlite3_finalize(memo);
         sqlite3_stmt* upd =
             prepare(db, "UPDATE itemfile SET itemcost = ?2, itemname = ?3, itemname_key = ?4 WHERE pos = ?1");
         putBare = std::min(putBare, secondsOf([&] {
-            for (int i = 0; i < writes; ++i) {
-                std::string name = itemName(r), nk = padFold(name, 25);
-                exec(db, "BEGIN IMMEDIATE");
-                sqlite3_bind_int64(upd, 1, long(r() % std::uint64_t(n)) + 1);
-                sqlite3_bind_int64(upd, 2, i);
-                sqlite3_bind_text(upd, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_blob(upd, 4, nk.data(), int(nk.size()), SQLITE_TRANSIENT);
-                check(sqlite3_step(upd), db, "update");
-                sqlite3_reset(upd);
-                exec(db, "COMMIT");
-            }
-        }));
+                               for (int i = 0; i < writes; ++i) {
+                                   std::string name = itemName(r), nk = padFold(name, 25);
+                                   exec(db, "BEGIN IMMEDIATE");
+                                   sqlite3_bind_int64(upd, 1, long(r() % std::uint64_t(n)) + 1);
+                                   sqlite3_bind_int64(upd, 2, i);
+                                   sqlite3_bind_text(upd, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+                                   sqlite3_bind_blob(upd, 4, nk.data(), int(nk.size()), SQLITE_TRANSIENT);
+                                   check(sqlite3_step(upd), db, "update");
+                                   sqlite3_reset(upd);
+                                   exec(db, "COMMIT");
+                               }
+                           }));
         sqlite3_finalize(upd);
         if (turn == 0) sqlite3_close(db);
     }
@@ -278,7 +278,8 @@ int main(int argc, char** argv) {
             return std::string(b);
         };
         char ratio[32] = "-";
-        if (row.bare > 0) std::snprintf(ratio, sizeof ratio, row.ours / row.bare >= 10 ? "%.0f" : "%.2f", row.ours / row.bare);
+        if (row.bare > 0)
+            std::snprintf(ratio, sizeof ratio, row.ours / row.bare >= 10 ? "%.0f" : "%.2f", row.ours / row.bare);
         std::printf("| %ld | %s | %s | %s | %s |\n", row.items, row.what.c_str(), fmt(row.ours).c_str(),
                     fmt(row.bare).c_str(), ratio);
     }

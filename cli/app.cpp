@@ -18,13 +18,16 @@ namespace dk::cli {
 namespace {
 
 constexpr std::array<CommandDef, 8> kCommands{{
-    {.name = "export", .help = "Write every item (or one lookup list) as CSV, JSON or a Homebox CSV", .make = makeExport},
+    {.name = "export",
+     .help = "Write every item (or one lookup list) as CSV, JSON or a Homebox CSV",
+     .make = makeExport},
     {.name = "import", .help = "Add the items of a CSV, JSON or Homebox file, all or none", .make = makeImport},
     {.name = "find", .help = "List the items that contain every word given", .make = makeFind},
     {.name = "backup", .help = "Copy the five data files into a new folder, with a MANIFEST", .make = makeBackup},
     {.name = "verify", .help = "Check a data folder or a backup through and through", .make = makeVerify},
     {.name = "restore", .help = "Put a backup in place of the data files, keeping the old ones", .make = makeRestore},
-    {.name = "report", .help = "Print any of the program's reports into a PDF, a text or a printer stream file",
+    {.name = "report",
+     .help = "Print any of the program's reports into a PDF, a text or a printer stream file",
      .make = makeReport},
     {.name = "render", .help = "Make a printer stream (PRN) into a PDF or plain text", .make = makeRender},
 }};
@@ -48,7 +51,8 @@ private:
 
 std::string currentDir() {
     std::vector<char> buf(PATH_MAX);
-    if (!::getcwd(buf.data(), buf.size())) throw Refused(std::string("cannot tell the current directory: ") + std::strerror(errno));
+    if (!::getcwd(buf.data(), buf.size()))
+        throw Refused(std::string("cannot tell the current directory: ") + std::strerror(errno));
     return buf.data();
 }
 
@@ -67,9 +71,10 @@ std::string Context::path(const std::string& given) const {
 void Context::say(std::string_view message) const { err << "domustak-cli: " << message << '\n'; }
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool errIsTerminal) {
-    CLI::App app{"Companion of DOMUSTAK, the home property inventory: exports, imports, finds, prints, backs up, verifies "
-                 "and restores the data files of a folder.",
-                 "domustak-cli"};
+    CLI::App app{
+        "Companion of DOMUSTAK, the home property inventory: exports, imports, finds, prints, backs up, verifies "
+        "and restores the data files of a folder.",
+        "domustak-cli"};
     app.set_version_flag("--version", versionLine(), "Print the version and exit");
     std::string dir = ".";
     app.add_option("-C", dir, "The folder that holds the data files (default: the current directory)")

@@ -17,13 +17,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/fileerrors.h"
 #include "cli/command.h"
 #include "cli/manifest.h"
 #include "cli/progress.h"
 #include "cli/sha256.h"
 #include "cli/store.h"
 #include "data/files.h"
-#include "base/fileerrors.h"
 
 namespace dk::cli {
 
@@ -104,11 +104,13 @@ Checked checkFolder(const std::string& dir, const std::string& shown) {
     }
     if (manifest) {
         for (const ManifestEntry& e : *manifest) {
-            const bool ours = std::any_of(dataFiles().begin(), dataFiles().end(), [&](KeyedFile* f) { return f->NAME() == e.file; });
+            const bool ours =
+                std::any_of(dataFiles().begin(), dataFiles().end(), [&](KeyedFile* f) { return f->NAME() == e.file; });
             if (!ours) c.problems.push_back("MANIFEST names " + e.file + ", which is not a data file");
         }
         for (KeyedFile* f : dataFiles()) {
-            auto e = std::find_if(manifest->begin(), manifest->end(), [&](const ManifestEntry& m) { return m.file == f->NAME(); });
+            auto e = std::find_if(manifest->begin(), manifest->end(),
+                                  [&](const ManifestEntry& m) { return m.file == f->NAME(); });
             if (e == manifest->end()) {
                 c.problems.push_back(f->NAME() + ": not in the MANIFEST");
                 continue;
@@ -129,7 +131,8 @@ Checked checkFolder(const std::string& dir, const std::string& shown) {
     if (manifest && files.problems.empty())
         for (std::size_t i = 0; i < dataFiles().size(); ++i) {
             const std::string name = dataFiles()[i]->NAME();
-            auto e = std::find_if(manifest->begin(), manifest->end(), [&](const ManifestEntry& m) { return m.file == name; });
+            auto e = std::find_if(manifest->begin(), manifest->end(),
+                                  [&](const ManifestEntry& m) { return m.file == name; });
             if (e != manifest->end() && e->records != c.records[i])
                 c.problems.push_back(name + ": " + std::to_string(c.records[i]) + " records, and the MANIFEST says " +
                                      std::to_string(e->records));
@@ -188,7 +191,8 @@ public:
                 copyFiles(cx, dest, "", made);
             }
             const Checked c = checkFolder(dest, dest_);
-            if (!c.problems.empty()) throw Refused("the copy in " + dest_ + " does not check out: " + c.problems.front());
+            if (!c.problems.empty())
+                throw Refused("the copy in " + dest_ + " does not check out: " + c.problems.front());
             std::vector<ManifestEntry> entries;
             for (std::size_t i = 0; i < dataFiles().size(); ++i) {
                 const std::string name = dataFiles()[i]->NAME();
@@ -243,7 +247,8 @@ public:
         enter(cx.dataDir, cx.dataDir);
         for (const std::string& p : c.problems) cx.out << p << '\n';
         if (!c.problems.empty()) {
-            cx.say(std::to_string(c.problems.size()) + (c.problems.size() == 1 ? " problem in " : " problems in ") + shown);
+            cx.say(std::to_string(c.problems.size()) + (c.problems.size() == 1 ? " problem in " : " problems in ") +
+                   shown);
             return kRefused;
         }
         cx.out << "ok: " << counts(c.records) << '\n';
@@ -299,7 +304,8 @@ public:
             if (!current.empty()) {
                 replaced = "replaced-" + stamp("%Y%m%d-%H%M%S");
                 for (int n = 2; ::mkdir(replaced.c_str(), 0777) != 0; ++n) {
-                    if (errno != EEXIST || n > 99) throw Refused("cannot make the folder " + replaced + ": " + std::strerror(errno));
+                    if (errno != EEXIST || n > 99)
+                        throw Refused("cannot make the folder " + replaced + ": " + std::strerror(errno));
                     replaced = "replaced-" + stamp("%Y%m%d-%H%M%S") + "-" + std::to_string(n);
                 }
             }

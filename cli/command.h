@@ -34,10 +34,10 @@ struct UsageError : std::runtime_error {
 };
 
 struct Context {
-    std::ostream& out;         // data
-    std::ostream& err;         // messages
-    std::string startDir;      // the current directory the command was started in
-    std::string dataDir;       // -C DIR made absolute; the current directory while a command runs
+    std::ostream& out;           // data
+    std::ostream& err;           // messages
+    std::string startDir;        // the current directory the command was started in
+    std::string dataDir;         // -C DIR made absolute; the current directory while a command runs
     bool errIsTerminal = false;  // whether a progress line may be shown on err
 
     // A path from the command line: relative to startDir, not to the data folder.

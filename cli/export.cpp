@@ -55,7 +55,8 @@ std::string jsonExport(const std::vector<Item>& items, const std::vector<std::ve
     for (std::size_t l = 0; l < lists().size(); ++l) {
         out += ",\n  \"" + std::string(lists()[l].name) + "\": [";
         const std::vector<std::string>& names = entries[l];
-        for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ",\n    " : "\n    ") + nlohmann::json(utf8(names[i])).dump();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            out += (i ? ",\n    " : "\n    ") + nlohmann::json(utf8(names[i])).dump();
         out += names.empty() ? "]" : "\n  ]";
     }
     return out + "\n}\n";

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 
+#include "base/cp437.h"
+#include "base/values.h"
 #include "cli/command.h"
 #include "cli/items.h"
 #include "cli/json.h"
 #include "cli/store.h"
-#include "base/cp437.h"
-#include "base/values.h"
 
 namespace dk::cli {
 
@@ -24,8 +24,14 @@ constexpr std::array<std::string_view, 5> kShown{"rin", "name", "location", "own
 // has in both cases.
 std::string caseless(std::string_view cp437) {
     static constexpr std::array<std::pair<char, char>, 8> kPairs{{
-        {'\x81', '\x9A'}, {'\x82', '\x90'}, {'\x84', '\x8E'}, {'\x86', '\x8F'},
-        {'\x87', '\x80'}, {'\x91', '\x92'}, {'\x94', '\x99'}, {'\xA4', '\xA5'},
+        {'\x81', '\x9A'},
+        {'\x82', '\x90'},
+        {'\x84', '\x8E'},
+        {'\x86', '\x8F'},
+        {'\x87', '\x80'},
+        {'\x91', '\x92'},
+        {'\x94', '\x99'},
+        {'\xA4', '\xA5'},
     }};
     std::string out = foldCase(cp437);
     for (char& c : out)
@@ -38,7 +44,8 @@ bool holdsEveryWord(const Item& item, const std::vector<std::string>& words) {
     std::vector<std::string> texts;
     for (std::string_view name : kSearched) texts.push_back(caseless(textOf(item, *column(name))));
     return std::all_of(words.begin(), words.end(), [&](const std::string& w) {
-        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(w) != std::string::npos; });
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& t) { return t.find(w) != std::string::npos; });
     });
 }
 

@@ -9,8 +9,8 @@
 namespace dk::cli {
 
 struct HomeboxColumn {
-    std::string_view header;     // as the export writes it
-    std::string_view column;     // the item column (items.h) it carries
+    std::string_view header;      // as the export writes it
+    std::string_view column;      // the item column (items.h) it carries
     std::string_view alias = {};  // the name newer Homebox versions give it
 };
 

@@ -10,12 +10,12 @@
 #include <set>
 #include <sstream>
 
+#include "base/fileerrors.h"
+#include "base/values.h"
 #include "cli/command.h"
 #include "cli/homebox.h"
 #include "cli/progress.h"
 #include "cli/store.h"
-#include "base/fileerrors.h"
-#include "base/values.h"
 
 namespace dk::cli {
 
@@ -112,7 +112,8 @@ private:
             plan_.problems.push_back({1, std::string(c.name),
                                       c.name == "rin" ? "the file has no column for it, and --keep-numbers needs it"
                                                       : "the file has no column for it, and the form requires it "
-                                                        "(--fill " + std::string(c.name) + "=VALUE gives one)"});
+                                                        "(--fill " +
+                                                            std::string(c.name) + "=VALUE gives one)"});
         }
     }
 
@@ -146,13 +147,16 @@ private:
                 if (const Fill* f = fillFor(c)) v = f->value;
             if (v.blank) {
                 if (c.required && src_.present[indexOf(c)])
-                    problem(row, c, "blank, and the form requires it (--fill " + std::string(c.name) + "=VALUE gives one)");
+                    problem(row, c,
+                            "blank, and the form requires it (--fill " + std::string(c.name) + "=VALUE gives one)");
                 if (c.name == "rin" && keepsNumbers() && src_.present[indexOf(c)])
                     problem(row, c, "blank, and --keep-numbers needs the number");
                 continue;
             }
-            if (kindOf(c) == Kind::Text || kindOf(c) == Kind::Notes) setText(it, c, v.text);
-            else setNumber(it, c, v.number);
+            if (kindOf(c) == Kind::Text || kindOf(c) == Kind::Notes)
+                setText(it, c, v.text);
+            else
+                setNumber(it, c, v.number);
             if (c.list >= 0) lookup(row, c, v.text);
         }
         std::optional<std::int64_t> kept;
@@ -197,14 +201,15 @@ private:
                 ++plan_.skipped;
                 return std::nullopt;
             }
-            plan_.problems.push_back({row.line, where,
-                                      "item " + std::to_string(rin) + " is in the file already and differs: " +
-                                          difference(s->second, it)});
+            plan_.problems.push_back(
+                {row.line, where,
+                 "item " + std::to_string(rin) + " is in the file already and differs: " + difference(s->second, it)});
             return std::nullopt;
         }
         if (auto [at, fresh] = taken_.emplace(rin, row.line); !fresh) {
-            plan_.problems.push_back({row.line, where,
-                                      "item " + std::to_string(rin) + " is on line " + std::to_string(at->second) + " too"});
+            plan_.problems.push_back(
+                {row.line, where,
+                 "item " + std::to_string(rin) + " is on line " + std::to_string(at->second) + " too"});
             return std::nullopt;
         }
         highest_ = std::max(highest_, rin);
@@ -231,8 +236,8 @@ private:
     const ImportOptions& opt_;
     Plan plan_;
     std::map<std::int64_t, Item> stored_;
-    std::map<std::int64_t, std::size_t> taken_;  // kept numbers of this file, and their lines
-    std::map<std::string, int> unclaimed_;      // stored items by content, not yet matched to a row
+    std::map<std::int64_t, std::size_t> taken_;   // kept numbers of this file, and their lines
+    std::map<std::string, int> unclaimed_;        // stored items by content, not yet matched to a row
     std::array<std::set<std::string>, 3> known_;  // folded names of each list, the file's and the import's
     std::int64_t highest_ = 0;
 };
@@ -299,9 +304,9 @@ void write(const Plan& p, Context& cx) {
         KeyedFile& f = *begun[i];
         f.COMMIT();
         if (ERRORCODE() == 0) continue;
-        const std::string message = f.NAME() + ": " + ERROR() +
-                                    (i == 0 ? "; nothing was imported"
-                                            : "; no item was imported, but the new lookup entries were");
+        const std::string message =
+            f.NAME() + ": " + ERROR() +
+            (i == 0 ? "; nothing was imported" : "; no item was imported, but the new lookup entries were");
         for (std::size_t j = i + 1; j < begun.size(); ++j) begun[j]->ROLLBACK();
         throw Refused(message);
     }

@@ -62,7 +62,7 @@ Source readSource(std::string_view text, Format format);
 // is `blank`; a value the form would not take has `error`.
 struct Value {
     bool blank = true;
-    std::string text;        // code page 437, for text columns
+    std::string text;         // code page 437, for text columns
     std::int64_t number = 0;  // for the others
     std::string error;
 };
@@ -86,7 +86,7 @@ struct ImportOptions {
 
 // What the files hold that an import must know.
 struct Holdings {
-    std::vector<Item> items;                      // in item-number order
+    std::vector<Item> items;                          // in item-number order
     std::array<std::vector<std::string>, 3> entries;  // code page 437, by lists() place
 };
 

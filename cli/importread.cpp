@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "base/cp437.h"
+#include "base/values.h"
 #include "cli/csv.h"
 #include "cli/homebox.h"
 #include "cli/import.h"
 #include "cli/json.h"
-#include "base/cp437.h"
-#include "base/values.h"
 
 namespace dk::cli {
 
@@ -117,11 +117,14 @@ void homeboxRow(Row& row, const std::optional<std::string>& quantity) {
         long n = 0;
         bool whole = !q.empty();
         for (char c : q) {
-            if (c < '0' || c > '9' || n > 1'000'000'000) whole = false;
-            else n = n * 10 + (c - '0');
+            if (c < '0' || c > '9' || n > 1'000'000'000)
+                whole = false;
+            else
+                n = n * 10 + (c - '0');
         }
         if (!q.empty() && !whole)
-            row.problems.push_back({row.line, std::string(kQuantityHeader), "\"" + std::string(q) + "\" is not a whole number"});
+            row.problems.push_back(
+                {row.line, std::string(kQuantityHeader), "\"" + std::string(q) + "\" is not a whole number"});
         else if (n > 1)
             appendNote(row.values[notes], "Quantity: " + std::to_string(n));
     }
@@ -130,8 +133,10 @@ void homeboxRow(Row& row, const std::optional<std::string>& quantity) {
 void readTable(Source& src, std::string_view text) {
     const csv::Table t = csv::read(text, delimiterOf(text));
     if (t.records.empty()) {
-        if (t.error) src.problems.push_back({t.error->line, "", t.error->what});
-        else src.problems.push_back({1, "", "the file is empty: a header row is needed"});
+        if (t.error)
+            src.problems.push_back({t.error->line, "", t.error->what});
+        else
+            src.problems.push_back({1, "", "the file is empty: a header row is needed"});
         return;
     }
     const csv::Record& header = t.records.front();
@@ -162,17 +167,21 @@ void readTable(Source& src, std::string_view text) {
         const csv::Record& rec = t.records[r];
         Row row{.line = rec.line};
         if (rec.fields.size() != header.fields.size()) {
-            row.problems.push_back({rec.line, "", "the row has " + std::to_string(rec.fields.size()) +
-                                                      " fields and the header " + std::to_string(header.fields.size())});
+            row.problems.push_back({rec.line, "",
+                                    "the row has " + std::to_string(rec.fields.size()) + " fields and the header " +
+                                        std::to_string(header.fields.size())});
             src.rows.push_back(std::move(row));
             continue;
         }
         std::optional<std::string> quantity;
         for (std::size_t i = 0; i < rec.fields.size(); ++i) {
             const Target& tg = targets[i];
-            if (tg.column >= 0) row.values[std::size_t(tg.column)] = rec.fields[i];
-            else if (tg.ref) row.ref = rec.fields[i];
-            else if (tg.quantity) quantity = rec.fields[i];
+            if (tg.column >= 0)
+                row.values[std::size_t(tg.column)] = rec.fields[i];
+            else if (tg.ref)
+                row.ref = rec.fields[i];
+            else if (tg.quantity)
+                quantity = rec.fields[i];
         }
         if (src.format == Format::Homebox) homeboxRow(row, quantity);
         src.rows.push_back(std::move(row));
@@ -203,7 +212,8 @@ std::optional<std::string> jsonText(const Column& c, const nlohmann::json& v, Ro
         }
         return plainMoney(std::int64_t(cents));
     }
-    row.problems.push_back({row.line, name, v.dump() + (k == Kind::Number || k == Kind::Money ? " is not a number" : " is not a string")});
+    row.problems.push_back(
+        {row.line, name, v.dump() + (k == Kind::Number || k == Kind::Money ? " is not a number" : " is not a string")});
     return std::nullopt;
 }
 
@@ -218,13 +228,15 @@ void readJson(Source& src, std::string_view text) {
             if (text[i] == '\n') ++line;
         std::string what = e.what();
         const std::size_t at = what.find("syntax error");
-        src.problems.push_back({line, "", "not well-formed JSON: " + (at == std::string::npos ? what : what.substr(at))});
+        src.problems.push_back(
+            {line, "", "not well-formed JSON: " + (at == std::string::npos ? what : what.substr(at))});
         return;
     } catch (const nlohmann::json::exception& e) {
         // A number too large for any number type, and the like.
         std::string what = e.what();
         const std::size_t at = what.find("] ");
-        src.problems.push_back({1, "", "not JSON that can be read: " + (at == std::string::npos ? what : what.substr(at + 2))});
+        src.problems.push_back(
+            {1, "", "not JSON that can be read: " + (at == std::string::npos ? what : what.substr(at + 2))});
         return;
     }
     if (!doc.is_object() || doc.value("format", nlohmann::json()) != "domustak") {
@@ -275,8 +287,10 @@ void readJson(Source& src, std::string_view text) {
             continue;
         }
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (!names[i].is_string()) src.problems.push_back({lineOf(key, i), key, names[i].dump() + " is not a string"});
-            else src.entries[l].push_back({lineOf(key, i), names[i].get<std::string>()});
+            if (!names[i].is_string())
+                src.problems.push_back({lineOf(key, i), key, names[i].dump() + " is not a string"});
+            else
+                src.entries[l].push_back({lineOf(key, i), names[i].get<std::string>()});
         }
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -415,8 +429,10 @@ Format sniff(std::string_view text) {
 Source readSource(std::string_view text, Format format) {
     Source src;
     src.format = format;
-    if (format == Format::Json) readJson(src, withoutBom(text));
-    else readTable(src, text);
+    if (format == Format::Json)
+        readJson(src, withoutBom(text));
+    else
+        readTable(src, text);
     return src;
 }
 
@@ -447,8 +463,8 @@ std::optional<Fill> parseFill(std::string_view arg, std::string* why) {
     }
     Fill f{.column = c, .value = parseValue(*c, arg.substr(eq + 1))};
     if (!f.value.error.empty() || f.value.blank) {
-        *why = std::string(c->name) + ": " +
-               (f.value.error.empty() ? std::string("the value is blank") : f.value.error);
+        *why =
+            std::string(c->name) + ": " + (f.value.error.empty() ? std::string("the value is blank") : f.value.error);
         return std::nullopt;
     }
     return f;

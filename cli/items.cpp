@@ -4,10 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "cli/command.h"
 #include "base/cp437.h"
 #include "base/fileerrors.h"
 #include "base/values.h"
+#include "cli/command.h"
 
 namespace dk::cli {
 
@@ -29,12 +29,24 @@ const std::array<Column, 11> kColumns{{
 
 const std::array<List, 3>& allLists() {
     static const std::array<List, 3> all{{
-        {.name = "categories", .header = "category", .file = ITEMCATS, .key = HIC.CATEGORIZE,
-         .buffer = HIC.CATEGORY.data(), .width = HIC.CATEGORY.width},
-        {.name = "locations", .header = "location", .file = LOCATION, .key = HLF.LOCATOR,
-         .buffer = HLF.LOCATION.data(), .width = HLF.LOCATION.width},
-        {.name = "owners", .header = "owner", .file = OWNERS, .key = HOF.OWNERIDENT,
-         .buffer = HOF.OWNERNAME.data(), .width = HOF.OWNERNAME.width},
+        {.name = "categories",
+         .header = "category",
+         .file = ITEMCATS,
+         .key = HIC.CATEGORIZE,
+         .buffer = HIC.CATEGORY.data(),
+         .width = HIC.CATEGORY.width},
+        {.name = "locations",
+         .header = "location",
+         .file = LOCATION,
+         .key = HLF.LOCATOR,
+         .buffer = HLF.LOCATION.data(),
+         .width = HLF.LOCATION.width},
+        {.name = "owners",
+         .header = "owner",
+         .file = OWNERS,
+         .key = HOF.OWNERIDENT,
+         .buffer = HOF.OWNERNAME.data(),
+         .width = HOF.OWNERNAME.width},
     }};
     return all;
 }

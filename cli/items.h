@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/files.h"
 #include "base/types.h"
+#include "data/files.h"
 
 namespace dk::cli {
 
@@ -59,7 +59,7 @@ void setNumber(Item& item, const Column& c, std::int64_t v);
 // The value as the exports write it: UTF-8 text, YYYY-MM-DD (empty for no
 // date), 1234.50, the number.
 std::string exportValue(const Item& item, const Column& c);
-std::string isoDate(Day d);    // "" for 0 or a day outside the calendar
+std::string isoDate(Day d);                  // "" for 0 or a day outside the calendar
 std::string plainMoney(std::int64_t cents);  // "1234.50", "-0.05"
 
 // A lookup list: categories, locations, owners.
@@ -68,7 +68,7 @@ struct List {
     std::string_view header;  // "category": the column of the CSV of --list
     KeyedFile& file;
     const Key& key;
-    char* buffer;             // the record buffer's one field
+    char* buffer;  // the record buffer's one field
     std::size_t width;
 };
 std::span<const List> lists();

@@ -18,9 +18,9 @@ std::map<std::string, std::vector<std::size_t>> elementLines(std::string_view s)
     std::map<std::string, std::vector<std::size_t>> out;
     std::vector<char> open;  // the containers around the current place
     std::size_t line = 1;
-    std::string key;          // the last key of the top-level object
+    std::string key;                               // the last key of the top-level object
     std::vector<std::size_t>* elements = nullptr;  // of the array being read, when it is one we want
-    bool expectValue = false;  // in that array, before an element
+    bool expectValue = false;                      // in that array, before an element
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (c == '\n') {

@@ -37,7 +37,8 @@ Form formOf(const std::string& output, bool rawAllowed) {
     if (output == "-" || endsWith(".txt")) return Form::Text;
     if (endsWith(".pdf")) return Form::Pdf;
     if (rawAllowed && endsWith(".prn")) return Form::Raw;
-    throw UsageError("-o " + output + ": the file must end in .pdf" + std::string(rawAllowed ? ", .txt or .prn" : " or .txt") +
+    throw UsageError("-o " + output + ": the file must end in .pdf" +
+                     std::string(rawAllowed ? ", .txt or .prn" : " or .txt") +
                      " (or be - for the text on standard output)");
 }
 
@@ -59,7 +60,8 @@ template <std::size_t N>
 Str<N> choose(const std::string& given, std::string_view what, KeyedFile& list, const Key& key, Str<N>& entry,
               const Key& itemKey, Str<N>& itemField) {
     const std::optional<std::string> cp437 = cp437::fromUtf8Strict(given);
-    if (!cp437 || cp437->size() > N) throw UsageError("--" + std::string(what) + " " + given + ": no such " + std::string(what));
+    if (!cp437 || cp437->size() > N)
+        throw UsageError("--" + std::string(what) + " " + given + ": no such " + std::string(what));
     entry = *cp437;
     list.GET(key);
     if (ERRORCODE() == 0) return entry;
@@ -94,8 +96,9 @@ public:
         sub.add_option("--from", from_, "The first purchase date (mm/dd/yy) of a report that takes dates");
         sub.add_option("--to", to_, "The last purchase date (mm/dd/yy) of a report that takes dates");
         sub.add_option("--rin", rin_, "The item number of the item sheet");
-        sub.add_option("-o", output_, "FILE.pdf, FILE.txt or FILE.prn (the raw printer stream); - for the text on "
-                                      "standard output")
+        sub.add_option("-o", output_,
+                       "FILE.pdf, FILE.txt or FILE.prn (the raw printer stream); - for the text on "
+                       "standard output")
             ->option_text("FILE");
     }
 
@@ -117,12 +120,14 @@ public:
             std::uint8_t need;
             bool given;
             const char* option;
-        } options[] = {{NeedsCategory, !category_.empty(), "--category"}, {NeedsLocation, !location_.empty(), "--location"},
-                       {NeedsOwner, !owner_.empty(), "--owner"},          {NeedsDates, !from_.empty(), "--from"},
-                       {NeedsDates, !to_.empty(), "--to"},                {NeedsItem, rin_.has_value(), "--rin"}};
+        } options[] = {{NeedsCategory, !category_.empty(), "--category"},
+                       {NeedsLocation, !location_.empty(), "--location"},
+                       {NeedsOwner, !owner_.empty(), "--owner"},
+                       {NeedsDates, !from_.empty(), "--from"},
+                       {NeedsDates, !to_.empty(), "--to"},
+                       {NeedsItem, rin_.has_value(), "--rin"}};
         for (const auto& o : options) {
-            if (o.given && !(report->needs & o.need))
-                throw UsageError("the report " + name_ + " takes no " + o.option);
+            if (o.given && !(report->needs & o.need)) throw UsageError("the report " + name_ + " takes no " + o.option);
             if (!o.given && (report->needs & o.need) && o.need != NeedsDates)
                 throw UsageError("the report " + name_ + " needs " + o.option);
         }

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "cli/command.h"
 #include "base/fileerrors.h"
+#include "cli/command.h"
 
 namespace dk::cli {
 
@@ -38,12 +38,9 @@ Presence presence() {
 std::string openError(const KeyedFile& f) {
     std::string text = f.NAME() + ": " + ERROR();
     switch (ERRORCODE()) {
-    case err::RebuildKeys:
-        return text + " (starting domustak in the folder rebuilds them)";
-    case err::FileInUse:
-        return text + " (domustak is running on this folder; end it first)";
-    default:
-        return text;
+    case err::RebuildKeys: return text + " (starting domustak in the folder rebuilds them)";
+    case err::FileInUse: return text + " (domustak is running on this folder; end it first)";
+    default: return text;
     }
 }
 

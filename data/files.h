@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "store/keyedfile.h"
 #include "base/types.h"
+#include "store/keyedfile.h"
 
 namespace dk {
 
@@ -32,8 +32,8 @@ struct ItemBuffer : ItemRecord {
     ItemBuffer() = default;
     ItemBuffer(const ItemBuffer&) = delete;
     ItemBuffer& operator=(const ItemBuffer&) = delete;
-    ItemRecord& RECORD = *this;  // HIF:RECORD, without the memo
-    Str<120> NOTES;              // the memo: two lines of 60
+    ItemRecord& RECORD = *this;     // HIF:RECORD, without the memo
+    Str<120> NOTES;                 // the memo: two lines of 60
     static const Key AUTONUMBER;    // RIN, unique
     static const Key NAMEORDER;     // ITEMNAME, ITEMLOCATION
     static const Key OWNERORDER;    // OWNERNAME, ITEMNAME, ITEMLOCATION

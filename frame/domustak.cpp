@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/cp437.h"
+#include "base/values.h"
 #include "data/files.h"
 #include "frame/directory.h"
-#include "base/cp437.h"
 #include "store/keyedfile.h"
 #include "ui/runtime.h"
-#include "base/values.h"
 
 namespace dk {
 
@@ -69,10 +69,8 @@ void G_OPENFILES2(KeyedFile& file) {
         file.CREATE();
         if (ERRORCODE()) stopForEver("Cannot Create " + name.str() + " - Error: " + ERROR());
         return;
-    case err::MemoNotFound:
-        stopForEver("Cannot Open Memo File for " + name.str() + ERROR());
-    default:
-        stopForEver("Cannot Open " + name.str() + " - Error: " + ERROR());
+    case err::MemoNotFound: stopForEver("Cannot Open Memo File for " + name.str() + ERROR());
+    default: stopForEver("Cannot Open " + name.str() + " - Error: " + ERROR());
     }
 }
 

@@ -9,9 +9,9 @@
 #include "frame/arguments.h"
 #include "frame/domustak.h"
 #include "menus/procedures.h"
-#include "ui/runtime.h"
-#include "term/terminal.h"
 #include "print/system_printer.h"
+#include "term/terminal.h"
+#include "ui/runtime.h"
 
 int main(int argc, char** argv) {
     if (const auto status = dk::handleArguments(argc, argv, stdout, stderr)) return *status;

@@ -29,23 +29,19 @@ private:
 
 // Every procedure, by the folder that builds it. Each name is its own
 // constant, proc::NAME, and an entry of proc::all.
-#define DOMUSTAK_PROCEDURES(X)                                                                              \
-    /* menus */                                                                                           \
-    X(START) X(INVENTORY) X(PRINTMENU) X(PRTALLMENU) X(RPTALLMENU)                                        \
-    /* help */                                                                                            \
-    X(LOOKUPHELP) X(NEWTABLEHELP) X(TABLEHELP) X(LISTINGHELP) X(FORMHELP) X(ADDHELP) X(EDITHELP)          \
-    X(DELETEHELP) X(PRINTHELP) X(NORECORD)                                                                \
-    /* lookups */                                                                                         \
-    X(LOCATIONS) X(CATEGORIES) X(OWNERS) X(LOCATIONFORM) X(CATFORM) X(OWNERFORM)                          \
-    /* items */                                                                                           \
-    X(VIEWALL) X(ITEMFORM) X(ITEMVIEW)                                                                    \
-    X(ITEMCATS) X(ITEMLOCALE) X(ITEMOWNER) X(ITEMCATOWN) X(ITEMCATLOC) X(ITEMOWNLOC) X(ITEMCOMBINED)      \
-    X(ASKDATES) X(ASKCATEGORY) X(ASKLOCATION) X(ASKOWNER) X(ASKCATOWNER) X(ASKCATLOC) X(ASKOWNERLOC)      \
-    X(ASKCOMBINED) X(CATEGORYVIEW) X(LOCATIONVIEW) X(OWNERVIEW)                                           \
-    /* reports */                                                                                         \
-    X(RPTALL) X(RPTALLCOND) X(PRTALLREG) X(PRTALLCOND)                                                    \
-    X(RPTCATEGORY) X(RPTLOCATION) X(RPTOWNER) X(RPTCATOWNER) X(RPTCATLOCALE) X(RPTOWNLOCALE) X(RPTCOMBINED) \
-    X(PRTCATEGORY) X(PRTLOCATION) X(PRTOWNER) X(PRINTFORM) X(WORKSHEET)
+#define DOMUSTAK_PROCEDURES(X)                                                                                        \
+    /* menus */                                                                                                       \
+    X(START)                                                                                                          \
+    X(INVENTORY) X(PRINTMENU) X(PRTALLMENU) X(RPTALLMENU) /* help */                                                  \
+        X(LOOKUPHELP) X(NEWTABLEHELP) X(TABLEHELP) X(LISTINGHELP) X(FORMHELP) X(ADDHELP) X(EDITHELP) X(DELETEHELP)    \
+            X(PRINTHELP) X(NORECORD)                                                 /* lookups */                    \
+        X(LOCATIONS) X(CATEGORIES) X(OWNERS) X(LOCATIONFORM) X(CATFORM) X(OWNERFORM) /* items */                      \
+        X(VIEWALL) X(ITEMFORM) X(ITEMVIEW) X(ITEMCATS) X(ITEMLOCALE) X(ITEMOWNER) X(ITEMCATOWN) X(ITEMCATLOC)         \
+            X(ITEMOWNLOC) X(ITEMCOMBINED) X(ASKDATES) X(ASKCATEGORY) X(ASKLOCATION) X(ASKOWNER) X(ASKCATOWNER)        \
+                X(ASKCATLOC) X(ASKOWNERLOC) X(ASKCOMBINED) X(CATEGORYVIEW) X(LOCATIONVIEW) X(OWNERVIEW) /* reports */ \
+        X(RPTALL) X(RPTALLCOND) X(PRTALLREG) X(PRTALLCOND) X(RPTCATEGORY) X(RPTLOCATION) X(RPTOWNER) X(RPTCATOWNER)   \
+            X(RPTCATLOCALE) X(RPTOWNLOCALE) X(RPTCOMBINED) X(PRTCATEGORY) X(PRTLOCATION) X(PRTOWNER) X(PRINTFORM)     \
+                X(WORKSHEET)
 
 namespace proc {
 

@@ -34,8 +34,7 @@ Pass formPass(Screen& scr, bool confirms) {
         else
             rt().beep();
         return Pass::Next;
-    default:
-        return Pass::Field;
+    default: return Pass::Field;
     }
 }
 

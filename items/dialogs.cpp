@@ -40,7 +40,8 @@ struct Choice {
 };
 
 const Choice& category() {
-    static const Choice c{.word = "CATEGORY", .wordCol = 38,
+    static const Choice c{.word = "CATEGORY",
+                          .wordCol = 38,
                           .item = HIF.ITEMCATEGORY,
                           .lookup = HIC.CATEGORY,
                           .file = ITEMCATS,
@@ -51,7 +52,8 @@ const Choice& category() {
     return c;
 }
 const Choice& owner() {
-    static const Choice c{.word = "OWNER", .wordCol = 39,
+    static const Choice c{.word = "OWNER",
+                          .wordCol = 39,
                           .item = HIF.OWNERNAME,
                           .lookup = HOF.OWNERNAME,
                           .file = OWNERS,
@@ -62,7 +64,8 @@ const Choice& owner() {
     return c;
 }
 const Choice& location() {
-    static const Choice c{.word = "LOCATION", .wordCol = 38,
+    static const Choice c{.word = "LOCATION",
+                          .wordCol = 38,
                           .item = HIF.ITEMLOCATION,
                           .lookup = HLF.LOCATION,
                           .file = LOCATION,
@@ -122,25 +125,14 @@ ScreenDef datesScreen() {
         .window()
         .paint(1, 1, 23, 78, 0x79)
         .picture(at.row(8), at.col(43),
-                 {"┌────────────────────────────┐",
-                  "│                            │",
-                  "│  Display items purchased   │",
-                  "│    during this period:     │",
-                  "│                            │",
-                  "│  Enter the STARTING DATE   │",
-                  "│          ########          │",
-                  "│                            │",
-                  "│   Enter the ENDING DATE    │",
-                  "│          ########          │",
-                  "│                            │",
-                  "│If correct, press ENTER key │",
-                  "│ press CRTL & ESC to ABORT. │",
-                  "└────────────────────────────┘",
-                  ""},
+                 {"┌────────────────────────────┐", "│                            │", "│  Display items purchased   │",
+                  "│    during this period:     │", "│                            │", "│  Enter the STARTING DATE   │",
+                  "│          ########          │", "│                            │", "│   Enter the ENDING DATE    │",
+                  "│          ########          │", "│                            │", "│If correct, press ENTER key │",
+                  "│ press CRTL & ESC to ABORT. │", "└────────────────────────────┘", ""},
                  inks({{"ffffffffffffffffffffffffffffff"},
                        times(12, "fppppppppppppppppppppppppppppfs"),
-                       {"ffffffffffffffffffffffffffffffs",
-                        "ggsssssssssssssssssssssssssssss"}}),
+                       {"ffffffffffffffffffffffffffffffs", "ggsssssssssssssssssssssssssssss"}}),
                  kDatesInks, "#")
         .placeholder(at.row(20), at.col(71))
         .entry(at.row(14), at.col(54), "@D1", HTF.STARTDATE, kDateEntry, 0x70, 0x0F)
@@ -163,29 +155,23 @@ const Rows kBoxTop = {"┌──────────────────
 const Rows kBoxTopInks = {"ffffffffffffffffffffffffffffffffffffffffffffs"};
 
 const Rows kChoiceRows = {
-    "│ Use ↑ or ↓ cursors keys to HIGHLIGHT the │",
-    "│            you wish to view,  then press │",
-    "│             ENTER to SELECT.             │",
-    "│                                          │",
+    "│ Use ↑ or ↓ cursors keys to HIGHLIGHT the │", "│            you wish to view,  then press │",
+    "│             ENTER to SELECT.             │", "│                                          │",
     "│                                          │",
 };
 const std::string_view kPanel = "fppppppppppppppppppppppppppppppppppppppppppfs";
 const Rows kChoiceBlockInks = inks({{"fpppppappppapppppppppppppppppppppppppppppppfs"}, times(4, kPanel)});
 
 const Rows kDateRows = {
-    "│ Enter STARTING date for search  ######## │",
-    "│             and press ENTER.             │",
-    "│ Enter ENDING date for search    ######## │",
-    "│      and press ENTER to begin search     │",
-    "│                                          │",
-    "│     press ConRToL & ESCape to ABORT.     │",
-    "└──────────────────────────────────────────┘",
-    "",
+    "│ Enter STARTING date for search  ######## │", "│             and press ENTER.             │",
+    "│ Enter ENDING date for search    ######## │", "│      and press ENTER to begin search     │",
+    "│                                          │", "│     press ConRToL & ESCape to ABORT.     │",
+    "└──────────────────────────────────────────┘", "",
 };
-const Rows kDateInks = inks({times(5, kPanel),
-                            {"fpppppwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwpppppfs",
-                             "ffffffffffffffffffffffffffffffffffffffffffffs",
-                             "..sssssssssssssssssssssssssssssssssssssssssss"}});
+const Rows kDateInks =
+    inks({times(5, kPanel),
+          {"fpppppwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwpppppfs", "ffffffffffffffffffffffffffffffffffffffffffffs",
+           "..sssssssssssssssssssssssssssssssssssssssssss"}});
 
 constexpr int kChoiceBlock = 5;  // rows of a choice with the blank row after it
 
@@ -282,7 +268,8 @@ void registerDialogs() {
     for (const Dialog& d : dialogs()) {
         std::vector<ProcedureName> pickLists;
         for (const Choice* c : d.choices) pickLists.push_back(c->pickList);
-        registerProcedure(d.procedure, [&d] { runDialog(d); }, std::move(pickLists));
+        registerProcedure(
+            d.procedure, [&d] { runDialog(d); }, std::move(pickLists));
     }
 }
 

@@ -10,6 +10,7 @@
 // the key's first field (the range value): the read steps end at the first
 // record of another value, and skip those outside the date range or
 // failing the member's further selection.
+// clang-format off: the tables, cases and screens of this file are laid out by hand.
 #include "items/filtered_procedures.h"
 
 #include <array>
@@ -20,13 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/values.h"
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
 #include "items/window.h"
 #include "lookups/browse.h"
 #include "ui/screen.h"
-#include "base/values.h"
 
 namespace dk {
 
@@ -105,9 +106,9 @@ struct Member {
     const Key& key;
     Var range;                   // the key's first field
     std::vector<Chosen> chosen;  // the further selection, if any
-    Rows head, headInks;  // display rows 4 to the column headings
+    Rows head, headInks;         // display rows 4 to the column headings
     std::vector<Shown> shown;
-    int startCol, endCol;  // the date range on row 4
+    int startCol, endCol;       // the date range on row 4
     Column name, model, third;  // third.field unbound: no third column
     std::string_view label;
     int labelCol;
@@ -116,149 +117,167 @@ struct Member {
     bool looksUpHeader;  // the header's category is read again on every pass
 };
 
-const std::string_view kCategoryRow =
-    "│  #########################  items purchased between ######## and ######## │";
-const std::string_view kFrameLine =
-    "╞═══════════════════════════════════════════════════════════════════════════╡";
-const std::string_view kPlainInks =
-    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwws";
-const std::string_view kCategoryInks =
-    "wwwlllllllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwwwllllllllwws";
-const std::string_view kOwnedByRow =
-    "│                     owned by  #########################                   │";
-const std::string_view kOwnedByInks =
-    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwlllllllllllllllllllllllllwwwwwwwwwwwwwwwwwwwws";
+const std::string_view kCategoryRow = "│  #########################  items purchased between ######## and ######## │";
+const std::string_view kFrameLine = "╞═══════════════════════════════════════════════════════════════════════════╡";
+const std::string_view kPlainInks = "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwws";
+const std::string_view kCategoryInks = "wwwlllllllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwwwllllllllwws";
+const std::string_view kOwnedByRow = "│                     owned by  #########################                   │";
+const std::string_view kOwnedByInks = "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwlllllllllllllllllllllllllwwwwwwwwwwwwwwwwwwwws";
 const Rows kSingleInks = {kCategoryInks, kPlainInks, kPlainInks};
 
 const std::array<Member, 7>& members() {
     static const std::array<Member, 7> all{{
-        {.procedure = proc::ITEMCATS, .dialog = proc::ASKCATEGORY, .report = proc::RPTCATEGORY,
+        {.procedure = proc::ITEMCATS,
+         .dialog = proc::ASKCATEGORY,
+         .report = proc::RPTCATEGORY,
          .key = HIF.CATEGORYORDR,
          .range = HIF.ITEMCATEGORY,
-         .head = {kCategoryRow,
-                  kFrameLine,
+         .head = {kCategoryRow, kFrameLine,
                   "│  Item NAME                    Model                 Location / Room       │"},
          .headInks = kSingleInks,
          .shown = {{.row = 4, .col = 5, .lookup = HIC.CATEGORY}},
-         .startCol = 56, .endCol = 69,
+         .startCol = 56,
+         .endCol = 69,
          .name = {.field = HIF.ITEMNAME, .col = 5},
          .model = {.field = HIF.ITEMMODEL, .col = 34},
          .third = {.field = HIF.ITEMLOCATION, .col = 56},
-         .label = "Total Value this CATEGORY = $", .labelCol = 38,
-         .barCol = 4, .barWidth = 73,
-         .arrowLeft = 3, .arrowRight = 77,
+         .label = "Total Value this CATEGORY = $",
+         .labelCol = 38,
+         .barCol = 4,
+         .barWidth = 73,
+         .arrowLeft = 3,
+         .arrowRight = 77,
          .looksUpHeader = true},
-        {.procedure = proc::ITEMLOCALE, .dialog = proc::ASKLOCATION, .report = proc::RPTLOCATION,
+        {.procedure = proc::ITEMLOCALE,
+         .dialog = proc::ASKLOCATION,
+         .report = proc::RPTLOCATION,
          .key = HIF.LOCATIONORDR,
          .range = HIF.ITEMLOCATION,
-         .head = {"│      #################### items purchased between ######## & ########     │",
-                  kFrameLine,
+         .head = {"│      #################### items purchased between ######## & ########     │", kFrameLine,
                   "│ Item Name                 Model                 Owner                     │"},
-         .headInks = {"wwwwwwwllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwllllllllwwwwwws",
-                      kPlainInks,
+         .headInks = {"wwwwwwwllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwllllllllwwwwwws", kPlainInks,
                       kPlainInks},
          .shown = {{.row = 4, .col = 9, .lookup = HLF.LOCATION}},
-         .startCol = 54, .endCol = 65,
+         .startCol = 54,
+         .endCol = 65,
          .name = {.field = HIF.ITEMNAME, .col = 4},
          .model = {.field = HIF.ITEMMODEL, .col = 30},
          .third = {.field = HIF.OWNERNAME, .col = 52},
-         .label = "Total Item Value at this location = $", .labelCol = 30,
-         .barCol = 4, .barWidth = 73,
-         .arrowLeft = 3, .arrowRight = 77},
-        {.procedure = proc::ITEMOWNER, .dialog = proc::ASKOWNER, .report = proc::RPTOWNER,
+         .label = "Total Item Value at this location = $",
+         .labelCol = 30,
+         .barCol = 4,
+         .barWidth = 73,
+         .arrowLeft = 3,
+         .arrowRight = 77},
+        {.procedure = proc::ITEMOWNER,
+         .dialog = proc::ASKOWNER,
+         .report = proc::RPTOWNER,
          .key = HIF.OWNERORDER,
          .range = HIF.OWNERNAME,
-         .head = {kCategoryRow,
-                  kFrameLine,
+         .head = {kCategoryRow, kFrameLine,
                   "│  Item Name                   Model                  Location / Room       │"},
          .headInks = kSingleInks,
          .shown = {{.row = 4, .col = 5, .lookup = HOF.OWNERNAME}},
-         .startCol = 56, .endCol = 69,
+         .startCol = 56,
+         .endCol = 69,
          .name = {.field = HIF.ITEMNAME, .col = 5},
          .model = {.field = HIF.ITEMMODEL, .col = 33},
          .third = {.field = HIF.ITEMLOCATION, .col = 56},
-         .label = "Total Item Value for this owner = $", .labelCol = 32,
-         .barCol = 4, .barWidth = 73,
-         .arrowLeft = 3, .arrowRight = 77},
-        {.procedure = proc::ITEMCATOWN, .dialog = proc::ASKCATOWNER, .report = proc::RPTCATOWNER,
+         .label = "Total Item Value for this owner = $",
+         .labelCol = 32,
+         .barCol = 4,
+         .barWidth = 73,
+         .arrowLeft = 3,
+         .arrowRight = 77},
+        {.procedure = proc::ITEMCATOWN,
+         .dialog = proc::ASKCATOWNER,
+         .report = proc::RPTCATOWNER,
          .key = HIF.CATEGORYORDR,
          .range = HIF.ITEMCATEGORY,
          .chosen = {{HIF.OWNERNAME, HOF.OWNERNAME}},
-         .head = {kCategoryRow,
-                  kOwnedByRow,
-                  kFrameLine,
+         .head = {kCategoryRow, kOwnedByRow, kFrameLine,
                   "│  Item NAME                    Model                 Location / Room       │"},
          .headInks = {kCategoryInks, kOwnedByInks, kPlainInks, kPlainInks},
          .shown = {{.row = 4, .col = 5, .lookup = HIC.CATEGORY}, {.row = 5, .col = 34, .lookup = HOF.OWNERNAME}},
-         .startCol = 56, .endCol = 69,
+         .startCol = 56,
+         .endCol = 69,
          .name = {.field = HIF.ITEMNAME, .col = 5},
          .model = {.field = HIF.ITEMMODEL, .col = 34},
          .third = {.field = HIF.ITEMLOCATION, .col = 56},
-         .label = "Total Value this list = $", .labelCol = 42,
-         .barCol = 4, .barWidth = 73,
-         .arrowLeft = 3, .arrowRight = 77},
-        {.procedure = proc::ITEMCATLOC, .dialog = proc::ASKCATLOC, .report = proc::RPTCATLOCALE,
+         .label = "Total Value this list = $",
+         .labelCol = 42,
+         .barCol = 4,
+         .barWidth = 73,
+         .arrowLeft = 3,
+         .arrowRight = 77},
+        {.procedure = proc::ITEMCATLOC,
+         .dialog = proc::ASKCATLOC,
+         .report = proc::RPTCATLOCALE,
          .key = HIF.LOCATIONORDR,
          .range = HIF.ITEMLOCATION,
          .chosen = {{HIF.ITEMCATEGORY, HIC.CATEGORY}},
-         .head = {kCategoryRow,
-                  "│                        in the  ####################                       │",
-                  kFrameLine,
-                  "│  Item NAME                 Model                Owner                     │"},
-         .headInks = {kCategoryInks,
-                      "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwws",
-                      kPlainInks,
-                      kPlainInks},
+         .head = {kCategoryRow, "│                        in the  ####################                       │",
+                  kFrameLine, "│  Item NAME                 Model                Owner                     │"},
+         .headInks = {kCategoryInks, "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwws",
+                      kPlainInks, kPlainInks},
          .shown = {{.row = 4, .col = 5, .lookup = HIC.CATEGORY}, {.row = 5, .col = 35}},
-         .startCol = 56, .endCol = 69,
+         .startCol = 56,
+         .endCol = 69,
          .name = {.field = HIF.ITEMNAME, .col = 5},
          .model = {.field = HIF.ITEMMODEL, .col = 31},
          .third = {.field = HIF.OWNERNAME, .col = 52},
-         .label = "Total Value this list = $", .labelCol = 42,
-         .barCol = 5, .barWidth = 72,
-         .arrowLeft = 3, .arrowRight = 77},
-        {.procedure = proc::ITEMOWNLOC, .dialog = proc::ASKOWNERLOC, .report = proc::RPTOWNLOCALE,
+         .label = "Total Value this list = $",
+         .labelCol = 42,
+         .barCol = 5,
+         .barWidth = 72,
+         .arrowLeft = 3,
+         .arrowRight = 77},
+        {.procedure = proc::ITEMOWNLOC,
+         .dialog = proc::ASKOWNERLOC,
+         .report = proc::RPTOWNLOCALE,
          .key = HIF.LOCATIONORDR,
          .range = HIF.ITEMLOCATION,
          .chosen = {{HIF.OWNERNAME, HOF.OWNERNAME}},
-         .head = {"│     #################### items purchased between ######## and ########    │",
-                  kOwnedByRow,
-                  kFrameLine,
-                  "│  Item NAME                 Model                Category                  │"},
-         .headInks = {"wwwwwwllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwwwllllllllwwwwws",
-                      kOwnedByInks,
-                      kPlainInks,
-                      kPlainInks},
+         .head = {"│     #################### items purchased between ######## and ########    │", kOwnedByRow,
+                  kFrameLine, "│  Item NAME                 Model                Category                  │"},
+         .headInks = {"wwwwwwllllllllllllllllllllwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwwwllllllllwwwwws", kOwnedByInks,
+                      kPlainInks, kPlainInks},
          .shown = {{.row = 4, .col = 8, .lookup = HLF.LOCATION}, {.row = 5, .col = 34, .lookup = HOF.OWNERNAME}},
-         .startCol = 53, .endCol = 66,
+         .startCol = 53,
+         .endCol = 66,
          .name = {.field = HIF.ITEMNAME, .col = 5},
          .model = {.field = HIF.ITEMMODEL, .col = 31},
          .third = {.field = HIF.ITEMCATEGORY, .col = 52},
-         .label = "Total Value this list = $", .labelCol = 42,
-         .barCol = 5, .barWidth = 72,
-         .arrowLeft = 3, .arrowRight = 77},
-        {.procedure = proc::ITEMCOMBINED, .dialog = proc::ASKCOMBINED, .report = proc::RPTCOMBINED,
+         .label = "Total Value this list = $",
+         .labelCol = 42,
+         .barCol = 5,
+         .barWidth = 72,
+         .arrowLeft = 3,
+         .arrowRight = 77},
+        {.procedure = proc::ITEMCOMBINED,
+         .dialog = proc::ASKCOMBINED,
+         .report = proc::RPTCOMBINED,
          .key = HIF.CATEGORYORDR,
          .range = HIF.ITEMCATEGORY,
          .chosen = {{HIF.ITEMLOCATION, HLF.LOCATION}, {HIF.OWNERNAME, HOF.OWNERNAME}},
-         .head = {kCategoryRow,
-                  "│  owned by  ######################### in the  ####################         │",
-                  kFrameLine,
-                  "│             Item NAME                    Model                            │"},
-         .headInks = {kCategoryInks,
-                      "wwwwwwwwwwwwwlllllllllllllllllllllllllwwwwwwwwwllllllllllllllllllllwwwwwwwwwws",
-                      kPlainInks,
-                      kPlainInks},
+         .head = {kCategoryRow, "│  owned by  ######################### in the  ####################         │",
+                  kFrameLine, "│             Item NAME                    Model                            │"},
+         .headInks = {kCategoryInks, "wwwwwwwwwwwwwlllllllllllllllllllllllllwwwwwwwwwllllllllllllllllllllwwwwwwwwwws",
+                      kPlainInks, kPlainInks},
          .shown = {{.row = 4, .col = 5, .lookup = HIC.CATEGORY},
                    {.row = 5, .col = 15, .lookup = HOF.OWNERNAME},
                    {.row = 5, .col = 49, .lookup = HLF.LOCATION}},
-         .startCol = 56, .endCol = 69,
+         .startCol = 56,
+         .endCol = 69,
          .name = {.field = HIF.ITEMNAME, .col = 16},
          .model = {.field = HIF.ITEMMODEL, .col = 45},
          .third = {},  // no third column
-         .label = "Total Value this list = $", .labelCol = 42,
-         .barCol = 15, .barWidth = 51,
-         .arrowLeft = 13, .arrowRight = 67},
+         .label = "Total Value this list = $",
+         .labelCol = 42,
+         .barCol = 15,
+         .barWidth = 51,
+         .arrowLeft = 13,
+         .arrowRight = 67},
     }};
     return all;
 }
@@ -320,14 +339,14 @@ const Picture& costPicture() {
 class FilteredBrowse : public PageBrowse {
 public:
     explicit FilteredBrowse(const Member& m)
-        : PageBrowse({.file = ITEMFILE,
-                      .key = m.key,
-                      .pageSize = pageSize(m),
-                      .columns = columnsOf(m),
-                      .form = proc::ITEMVIEW,
-                      .sideCalls = {{.key = key::F5, .procedure = m.report},
-                                    {.key = key::F1, .procedure = proc::TABLEHELP}},
-                      .start = Start::InField1}),
+        : PageBrowse(
+              {.file = ITEMFILE,
+               .key = m.key,
+               .pageSize = pageSize(m),
+               .columns = columnsOf(m),
+               .form = proc::ITEMVIEW,
+               .sideCalls = {{.key = key::F5, .procedure = m.report}, {.key = key::F1, .procedure = proc::TABLEHELP}},
+               .start = Start::InField1}),
           m_(m) {}
 
     void run() { PageBrowse::run(browseScreen(m_, rowIndexVar())); }

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/fileerrors.h"
+#include "base/values.h"
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
 #include "help/messages.h"
 #include "items/window.h"
-#include "base/fileerrors.h"
 #include "ui/screen.h"
-#include "base/values.h"
 
 namespace dk {
 
@@ -53,12 +53,14 @@ const std::array<ItemForm, 2>& forms() {
         {.procedure = proc::ITEMFORM,
          .shift = 0,
          .tabs = true,
-         .title = "INVENTORY REPORT FORM", .titleCol = 31,
+         .title = "INVENTORY REPORT FORM",
+         .titleCol = 31,
          .lists = {proc::CATEGORIES, proc::OWNERS, proc::LOCATIONS}},
         {.procedure = proc::ITEMVIEW,
          .shift = 1,
          .tabs = false,
-         .title = "DOMUSTAK INVENTORY REPORT FORM", .titleCol = 26,
+         .title = "DOMUSTAK INVENTORY REPORT FORM",
+         .titleCol = 26,
          .lists = {proc::CATEGORYVIEW, proc::OWNERVIEW, proc::LOCATIONVIEW}},
     }};
     return all;

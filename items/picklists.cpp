@@ -34,39 +34,27 @@ const Legend kInks = {{'f', 0x0E}, {'b', 0x4F}, {'l', 0x70}, {'s', 0x08, Paint::
 // Columns 2-33 (CATEGORYVIEW, OWNERVIEW).
 const Frame kWide{
     .width = 32,
-    .head = {"╒═══════════════════ESC = EXIT╕",
-             "│                             │▒",
-             "╞═════════════════════════════╡▒",
+    .head = {"╒═══════════════════ESC = EXIT╕", "│                             │▒", "╞═════════════════════════════╡▒",
              "│                             │▒"},
-    .headInks = {"fffffffffffffffffffffffffffffff.",
-                 "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs",
-                 "fffffffffffffffffffffffffffffffs",
-                 "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs"},
+    .headInks = {"fffffffffffffffffffffffffffffff.", "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs",
+                 "fffffffffffffffffffffffffffffffs", "fbbbbbbbbbbbbbbbbbbbbbbbbbbbbbfs"},
     .row = {"│                             │▒"},
     .rowInks = {"flllllllllllllllllllllllllllllfs"},
-    .foot = {"╘═════════════════════════════╛▒",
-             "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
-    .footInks = {"fffffffffffffffffffffffffffffffs",
-                 "..ssssssssssssssssssssssssssssss"},
+    .foot = {"╘═════════════════════════════╛▒", "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
+    .footInks = {"fffffffffffffffffffffffffffffffs", "..ssssssssssssssssssssssssssssss"},
 };
 
 // Columns 5-32 (LOCATIONVIEW).
 const Frame kNarrow{
     .width = 28,
-    .head = {"╒═══════════════ESC = EXIT╕",
-             "│                         │▒",
-             "╞═════════════════════════╡▒",
+    .head = {"╒═══════════════ESC = EXIT╕", "│                         │▒", "╞═════════════════════════╡▒",
              "│                         │▒"},
-    .headInks = {"fffffffffffffffffffffffffff.",
-                 "fbbbbbbbbbbbbbbbbbbbbbbbbbfs",
-                 "fffffffffffffffffffffffffffs",
+    .headInks = {"fffffffffffffffffffffffffff.", "fbbbbbbbbbbbbbbbbbbbbbbbbbfs", "fffffffffffffffffffffffffffs",
                  "fbbbbbbbbbbbbbbbbbbbbbbbbbfs"},
     .row = {"│                         │▒"},
     .rowInks = {"flllllllllllllllllllllllllfs"},
-    .foot = {"╘═════════════════════════╛▒",
-             "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
-    .footInks = {"fffffffffffffffffffffffffffs",
-                 "..ssssssssssssssssssssssssss"},
+    .foot = {"╘═════════════════════════╛▒", "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
+    .footInks = {"fffffffffffffffffffffffffffs", "..ssssssssssssssssssssssssss"},
 };
 
 struct PickList {
@@ -87,26 +75,44 @@ struct PickList {
 const std::array<PickList, 3>& pickLists() {
     static const std::array<PickList, 3> all{{
         {.procedure = proc::CATEGORYVIEW,
-         .file = ITEMCATS, .key = HIC.CATEGORIZE, .name = HIC.CATEGORY,
-         .left = 2, .frame = kWide,
-         .title = "ITEM CATEGORY TABLE", .titleCol = 8,
-         .heading = "Category", .headingCol = 5,
+         .file = ITEMCATS,
+         .key = HIC.CATEGORIZE,
+         .name = HIC.CATEGORY,
+         .left = 2,
+         .frame = kWide,
+         .title = "ITEM CATEGORY TABLE",
+         .titleCol = 8,
+         .heading = "Category",
+         .headingCol = 5,
          .rowCol = 5,
-         .barCol = 4, .barWidth = 27},
+         .barCol = 4,
+         .barWidth = 27},
         {.procedure = proc::LOCATIONVIEW,
-         .file = LOCATION, .key = HLF.LOCATOR, .name = HLF.LOCATION,
-         .left = 5, .frame = kNarrow,
-         .title = "ITEM LOCATION TABLE", .titleCol = 9,
-         .heading = "Location", .headingCol = 9,
+         .file = LOCATION,
+         .key = HLF.LOCATOR,
+         .name = HLF.LOCATION,
+         .left = 5,
+         .frame = kNarrow,
+         .title = "ITEM LOCATION TABLE",
+         .titleCol = 9,
+         .heading = "Location",
+         .headingCol = 9,
          .rowCol = 9,
-         .barCol = 8, .barWidth = 22},
+         .barCol = 8,
+         .barWidth = 22},
         {.procedure = proc::OWNERVIEW,
-         .file = OWNERS, .key = HOF.OWNERIDENT, .name = HOF.OWNERNAME,
-         .left = 2, .frame = kWide,
-         .title = "ITEM OWNER TABLE", .titleCol = 10,
-         .heading = "Owner", .headingCol = 5,
+         .file = OWNERS,
+         .key = HOF.OWNERIDENT,
+         .name = HOF.OWNERNAME,
+         .left = 2,
+         .frame = kWide,
+         .title = "ITEM OWNER TABLE",
+         .titleCol = 10,
+         .heading = "Owner",
+         .headingCol = 5,
          .rowCol = 5,
-         .barCol = 4, .barWidth = 27},
+         .barCol = 4,
+         .barWidth = 27},
     }};
     return all;
 }
@@ -175,10 +181,8 @@ protected:
             refreshFromFirstRow();  // nothing is deleted from a pick list
             return true;
         case key::Ins:  // no record form
-        case key::F10:
-            return true;
-        default:
-            return false;
+        case key::F10: return true;
+        default: return false;
         }
     }
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/fileerrors.h"
+#include "base/values.h"
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
 #include "items/window.h"
 #include "lookups/browse.h"
 #include "term/backend.h"
-#include "base/fileerrors.h"
 #include "ui/runtime.h"
 #include "ui/screen.h"
-#include "base/values.h"
 
 namespace dk {
 
@@ -115,9 +115,7 @@ public:
                                     {.key = key::F1, .procedure = proc::NEWTABLEHELP}},
                       .start = Start::InField1}) {}
 
-    void run() {
-        PageBrowse::run(viewAllScreen(rowIndexVar()));
-    }
+    void run() { PageBrowse::run(viewAllScreen(rowIndexVar())); }
 
 protected:
     PageRow rowFromRecord() override {
@@ -214,9 +212,7 @@ protected:
     }
 
 private:
-    static Money costOf(std::string_view shown) {
-        return Money(readNumber(costPicture(), shown).value_or(0));
-    }
+    static Money costOf(std::string_view shown) { return Money(readNumber(costPicture(), shown).value_or(0)); }
 
     // One above the highest record number, or 1 for the first item. The
     // record is cleared, numbered.

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "base/fileerrors.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
-#include "base/fileerrors.h"
 
 namespace dk {
 
@@ -69,9 +69,7 @@ void PageBrowse::run(ScreenDef def) {
                 hasRecords_ = true;
             }
             break;
-        case 2:
-            secondField(k);
-            break;
+        case 2: secondField(k); break;
         default:
             if (table_.RECORDS() == 0)
                 onEmpty();
@@ -103,18 +101,11 @@ void PageBrowse::onEmpty() {
 bool PageBrowse::onKey(KeyCode k) {
     if (form_.empty()) return false;
     switch (k) {
-    case key::Ins:
-        add();
-        return true;
+    case key::Ins: add(); return true;
     case key::Enter:
-    case key::F10:
-        change();
-        return true;
-    case key::Del:
-        remove();
-        return true;
-    default:
-        return false;
+    case key::F10: change(); return true;
+    case key::Del: remove(); return true;
+    default: return false;
     }
 }
 
@@ -155,8 +146,7 @@ bool PageBrowse::navigate(KeyCode k) {
         firstPage();
         rowIndex_ = 1;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

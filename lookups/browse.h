@@ -32,9 +32,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/keys.h"
 #include "frame/procedure_names.h"
 #include "store/keyedfile.h"
-#include "base/keys.h"
 #include "store/memtable.h"
 #include "ui/screen.h"
 

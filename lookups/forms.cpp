@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/fileerrors.h"
+#include "base/values.h"
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
 #include "help/forms.h"
 #include "lookups/forms.h"
-#include "base/fileerrors.h"
 #include "ui/screen.h"
-#include "base/values.h"
 
 namespace dk {
 
@@ -28,30 +28,42 @@ struct LookupForm {
     std::string_view label;
     int labelCol;
     int entryCol;
-    int closingCol;  // the closing placeholder and the delete confirmation
+    int closingCol;                              // the closing placeholder and the delete confirmation
     std::array<std::string_view, 3> operations;  // adding, changing, deleting
 };
 
 const std::array<LookupForm, 3>& forms() {
     static const std::array<LookupForm, 3> all{{
         {.procedure = proc::LOCATIONFORM,
-         .file = LOCATION, .name = HLF.LOCATION, .picture = "@S20",
-         .title = "LOCATION INFORMATION FORM", .titleCol = 11,
-         .label = "Location", .labelCol = 13,
+         .file = LOCATION,
+         .name = HLF.LOCATION,
+         .picture = "@S20",
+         .title = "LOCATION INFORMATION FORM",
+         .titleCol = 11,
+         .label = "Location",
+         .labelCol = 13,
          .entryCol = 13,
          .closingCol = 33,
          .operations = {"Adding to LOCATION", "Changing LOCATION", "Deleting from LOCATION"}},
         {.procedure = proc::CATFORM,
-         .file = ITEMCATS, .name = HIC.CATEGORY, .picture = "@S25",
-         .title = "CATEGORY INFORMATION FORM", .titleCol = 11,
-         .label = "Category", .labelCol = 11,
+         .file = ITEMCATS,
+         .name = HIC.CATEGORY,
+         .picture = "@S25",
+         .title = "CATEGORY INFORMATION FORM",
+         .titleCol = 11,
+         .label = "Category",
+         .labelCol = 11,
          .entryCol = 11,
          .closingCol = 36,
          .operations = {"Adding to ITEMCATS", "Changing ITEMCATS", "Deleting from ITEMCATS"}},
         {.procedure = proc::OWNERFORM,
-         .file = OWNERS, .name = HOF.OWNERNAME, .picture = "@S25",
-         .title = "OWNER INFORMATION FORM", .titleCol = 12,
-         .label = "Owner Name", .labelCol = 11,
+         .file = OWNERS,
+         .name = HOF.OWNERNAME,
+         .picture = "@S25",
+         .title = "OWNER INFORMATION FORM",
+         .titleCol = 12,
+         .label = "Owner Name",
+         .labelCol = 11,
          .entryCol = 11,
          .closingCol = 36,
          .operations = {"Adding to OWNERS", "Changing OWNERS", "Deleting from OWNERS"}},
@@ -67,27 +79,17 @@ const Legend kInks = {
 ScreenDef formScreen(const LookupForm& f) {
     return dimmedScreen(0x1F)
         .picture(15, 5,
-                 {"┌────────────────────────ESC = EXIT┐",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│──────────────────────────────────┤▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "│                                  │▒",
-                  "├───────────────────┬──────────────┤▒",
-                  "│CRTL & ESC = ABORT │ ENTER = SAVE │▒",
-                  "└───────────────────┴──────────────┘▒",
+                 {"┌────────────────────────ESC = EXIT┐", "│                                  │▒",
+                  "│                                  │▒", "│──────────────────────────────────┤▒",
+                  "│                                  │▒", "│                                  │▒",
+                  "│                                  │▒", "├───────────────────┬──────────────┤▒",
+                  "│CRTL & ESC = ABORT │ ENTER = SAVE │▒", "└───────────────────┴──────────────┘▒",
                   "  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
-                 {"fffffffffffffffffffffffffccccccccccf",
-                  "fmmwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwmmfs",
-                  "fmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmfs",
-                  "ffffffffffffffffffffffffffffffffffffs",
-                  "fwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwfs",
-                  "fwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwfs",
-                  "fwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwfs",
-                  "ffffffffffffffffffffffffffffffffffffs",
-                  "fcccccccccccccccccccfccccccccccccccfs",
-                  "ffffffffffffffffffffffffffffffffffffs",
+                 {"fffffffffffffffffffffffffccccccccccf", "fmmwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwmmfs",
+                  "fmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmfs", "ffffffffffffffffffffffffffffffffffffs",
+                  "fwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwfs", "fwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwfs",
+                  "fwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwfs", "ffffffffffffffffffffffffffffffffffffs",
+                  "fcccccccccccccccccccfccccccccccccccfs", "ffffffffffffffffffffffffffffffffffffs",
                   "rrsssssssssssssssssssssssssssssssssss"},
                  kInks)
         .text(16, f.titleCol, f.title)
@@ -106,18 +108,10 @@ ScreenDef formScreen(const LookupForm& f) {
 void perform(const LookupForm& f) {
     const int action = ACTIONCODE;
     switch (action) {
-    case 1:
-        f.file.ADD();
-        break;
-    case 2:
-        f.file.PUT();
-        break;
-    case 3:
-        f.file.DELETE();
-        break;
-    default:
-        ACTIONCODE = 0;
-        return;
+    case 1: f.file.ADD(); break;
+    case 2: f.file.PUT(); break;
+    case 3: f.file.DELETE(); break;
+    default: ACTIONCODE = 0; return;
     }
     if (ERRORCODE() != 0) STOP("Error: " + ERROR() + " " + std::string(f.operations[std::size_t(action - 1)]));
     ACTIONCODE = 0;

@@ -81,7 +81,7 @@ std::optional<Font> loadFont(const std::string& path, std::string& error) {
     if (FT_New_Face(ft->library, path.c_str(), 0, &ft->face) != 0) {
         std::error_code ec;
         error = cannot + (std::filesystem::exists(path, ec) ? "it is not a font FreeType can read"
-                                                        : "the file is missing (it comes with fonts-dejavu-core)");
+                                                            : "the file is missing (it comes with fonts-dejavu-core)");
         return std::nullopt;
     }
     Font font;

@@ -47,7 +47,7 @@ private:
     std::string title_ = "printout";
     Route route_ = Route::None;
     PrnPrinter prn_;
-    std::string stream_;            // the printout, for a PDF
+    std::string stream_;  // the printout, for a PDF
     std::time_t started_ = 0;
     std::optional<std::string> kept_;  // the PDF kept in printouts/ after a refusal
 };

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/globals.h"
 #include "base/values.h"
+#include "frame/globals.h"
 
 namespace dk {
 
@@ -124,10 +124,10 @@ private:
 
     const ListReport& list_;
     Report rpt_;
-    std::string value_;  // the selection
+    std::string value_;                // the selection
     std::vector<std::string> chosen_;  // the further selections, as the caller left them
-    std::string named_;  // the selection the header names
-    std::string group_;  // the group at hand
+    std::string named_;                // the selection the header names
+    std::string group_;                // the group at hand
 };
 
 }  // namespace

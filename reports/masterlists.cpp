@@ -17,7 +17,8 @@ namespace {
 Structure regularHeader(bool range) {
     return Structure({
         {esc::PICA, "       DOMUSTAK PROPERTY INVENTORY MASTER LIST     #####################", {reportDate()}},
-        range ? Line{"                Items purchased between  ########  and  ########", {startDate(), endDate()}} : Line(""),
+        range ? Line{"                Items purchased between  ########  and  ########", {startDate(), endDate()}}
+              : Line(""),
         "    Item Name                   Category",
         "                Model                  Serial Number          Purchase Date",
         "                Location / Room       Owner                       Item Cost",
@@ -52,12 +53,16 @@ Structure regularTotals() {
 Structure condensedHeader(bool range) {
     std::vector<Line> lines{
         {esc::PICA, "         DOMUSTAK PROPERTY INVENTORY MASTER LIST      #####################", {reportDate()}}};
-    if (range) lines.push_back({"               Items purchased between  ########  and  ########", {startDate(), endDate()}});
+    if (range)
+        lines.push_back({"               Items purchased between  ########  and  ########", {startDate(), endDate()}});
     for (const Line& l : {
              Line{esc::CONDENSED, ""},
-             Line("            Item Name                   Category                   Model                  Serial Number"),
-             Line("                            Location / Room        Owner                        Purchase Date       Item Cost"),
-             Line("            ================================================================================================="),
+             Line("            Item Name                   Category                   Model                  Serial "
+                  "Number"),
+             Line("                            Location / Room        Owner                        Purchase Date       "
+                  "Item Cost"),
+             Line("            "
+                  "================================================================================================="),
              Line(""),
          })
         lines.push_back(l);
@@ -66,9 +71,11 @@ Structure condensedHeader(bool range) {
 
 Structure condensedItem() {
     return Structure({
-        {"            #########################   #########################  ####################  ####################",
+        {"            #########################   #########################  ####################  "
+         "####################",
          {field(HIF.ITEMNAME), field(HIF.ITEMCATEGORY), field(HIF.ITEMMODEL), field(HIF.ITEMSERIALNO)}},
-        {"                            ####################   #########################      ########         ##########",
+        {"                            ####################   #########################      ########         "
+         "##########",
          {field(HIF.ITEMLOCATION), field(HIF.OWNERNAME), purchaseDate(), itemCost()}},
         "            -------------------------------------------------------------------------------------------------",
     });

@@ -22,10 +22,10 @@ enum Needs : std::uint8_t {
 };
 
 struct ReportName {
-    std::string_view name;       // "by-category"
-    ProcedureName procedure;     // proc::PRTCATEGORY
+    std::string_view name;    // "by-category"
+    ProcedureName procedure;  // proc::PRTCATEGORY
     std::uint8_t needs = NeedsNothing;
-    std::string_view about;      // one line for `report --list`
+    std::string_view about;  // one line for `report --list`
 };
 
 std::span<const ReportName> reportNames();

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/values.h"
 #include "data/files.h"
 #include "frame/globals.h"
-#include "base/values.h"
 
 namespace dk {
 
@@ -21,25 +21,25 @@ constexpr std::string_view kDate = "DATE", kNotesLine2 = "NOTESLINE2";
 const ReportDef& recordSheet() {
     static const ReportDef def =
         ReportDef(0, Structure::carriageReturn(), Structure::blankLines(3))
-            .detail(kItem,
-                    Structure({
-                        "                       DOMUSTAK PROPERTY INVENTORY RECORD",
-                        {"                                    ########", {variable(kDate, "@D1")}},
-                        "",
-                        {"    Item Name: #########################        Color: ####################",
-                         {field(HIF.ITEMNAME), field(HIF.ITEMCOLOR)}},
-                        "",
-                        {"    Model: ####################         Serial Number: ####################",
-                         {field(HIF.ITEMMODEL), field(HIF.ITEMSERIALNO)}},
-                        "",
-                        {"    Category: #########################      Location: ####################",
-                         {field(HIF.ITEMCATEGORY), field(HIF.ITEMLOCATION)}},
-                        "",
-                        {"    Purchase Date: ########                        Item Cost:  $ ##########",
-                         {field(HIF.PURCHASEDATE, "@D1"), field(HIF.ITEMCOST, "@N10.2")}},
-                        "",
-                        {"    Notes:  ############################################################", {field(HIF.NOTES, 60)}},
-                    }))
+            .detail(kItem, Structure({
+                               "                       DOMUSTAK PROPERTY INVENTORY RECORD",
+                               {"                                    ########", {variable(kDate, "@D1")}},
+                               "",
+                               {"    Item Name: #########################        Color: ####################",
+                                {field(HIF.ITEMNAME), field(HIF.ITEMCOLOR)}},
+                               "",
+                               {"    Model: ####################         Serial Number: ####################",
+                                {field(HIF.ITEMMODEL), field(HIF.ITEMSERIALNO)}},
+                               "",
+                               {"    Category: #########################      Location: ####################",
+                                {field(HIF.ITEMCATEGORY), field(HIF.ITEMLOCATION)}},
+                               "",
+                               {"    Purchase Date: ########                        Item Cost:  $ ##########",
+                                {field(HIF.PURCHASEDATE, "@D1"), field(HIF.ITEMCOST, "@N10.2")}},
+                               "",
+                               {"    Notes:  ############################################################",
+                                {field(HIF.NOTES, 60)}},
+                           }))
             .detail(kNotes, Structure({{"            ############################################################",
                                         {variable(kNotesLine2)}}}))
             .detail(kFiller, Structure::carriageReturn());
@@ -49,7 +49,8 @@ const ReportDef& recordSheet() {
 // One worksheet form (29 lines, the last blank); the first of a sheet
 // starts with the pitch code.
 std::vector<Line> worksheetForm(bool first) {
-    constexpr std::string_view kHead = "    DOMUSTAK INVENTORY WORKSHEET                Date____________________________";
+    constexpr std::string_view kHead =
+        "    DOMUSTAK INVENTORY WORKSHEET                Date____________________________";
     std::vector<Line> form{first ? Line{esc::PICA, kHead} : Line{kHead, {}}};
     for (const Line& l : {
              Line(""),

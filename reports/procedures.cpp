@@ -19,11 +19,13 @@ void name(ProcedureName procedure) {
 
 void registerReportProcedures() {
     for (const auto* table : {&masterLists(), &groupedLists()})
-        for (const ListReport& r : *table) registerProcedure(r.procedure, [&r] {
+        for (const ListReport& r : *table)
+            registerProcedure(r.procedure, [&r] {
                 name(r.procedure);
                 printList(r);
             });
-    for (const Printout& p : printouts()) registerProcedure(p.procedure, [&p] {
+    for (const Printout& p : printouts())
+        registerProcedure(p.procedure, [&p] {
             name(p.procedure);
             printOut(p);
         });

@@ -36,8 +36,8 @@
 #include <string_view>
 #include <vector>
 
-#include "term/backend.h"
 #include "base/cp437.h"
+#include "term/backend.h"
 #include "term/headless.h"
 #include "ui/runtime.h"
 #include "ui/screen.h"
@@ -127,8 +127,8 @@ inline ::testing::AssertionResult matches(const Cells& shown, const Screen& g, c
                 rowWrong = true;
                 if (++wrongCells <= 12)
                     cells += "  col " + std::to_string(c) + ": want '" + cp437::glyphUtf8(want.ch) + "' " +
-                             detail::hex(want.attr) + ", got '" + cp437::glyphUtf8(got.ch) + "' " + detail::hex(got.attr) +
-                             "\n";
+                             detail::hex(want.attr) + ", got '" + cp437::glyphUtf8(got.ch) + "' " +
+                             detail::hex(got.attr) + "\n";
             }
         }
         if (rowWrong)
@@ -170,10 +170,8 @@ inline Screen withInk(Screen g, int row, int col, int count, Ink ink) {
 // A case of a table of test cases prints as its name (bring it in with
 // `using golden::PrintTo;` where the cases are declared).
 template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // A fresh run time on the headless backend; `shots` holds the display at
 // every key read (a test may replace backend.onRead).

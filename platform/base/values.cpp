@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-
 namespace dk {
 
 // ---- Dates ---------------------------------------------------------------
@@ -63,7 +62,6 @@ std::optional<Mdy> calendarDate(Day d) {
 
 Day dayFromCivil(int year, unsigned month, unsigned day) { return Day(daysFromCivil(year, month, day) - kEpoch); }
 
-
 // ---- Pictures ------------------------------------------------------------
 
 Picture Picture::parse(std::string_view text) {
@@ -82,35 +80,34 @@ Picture Picture::parse(std::string_view text) {
     Picture p;
     std::string_view rest = text.substr(2);
     switch (text[1]) {
-        case 'S':
-        case 's':
-            p.kind = String;
-            p.width = number(rest);
-            break;
-        case 'D':
-        case 'd':
-            p.kind = Date;
-            p.form = number(rest);
-            if (p.form == 1)
-                p.width = 8;
-            else if (p.form == 4)
-                p.width = 21;
-            else
-                throw bad();
-            break;
-        case 'N':
-        case 'n': {
-            p.kind = Number;
-            auto dot = rest.find('.');
-            p.width = number(rest.substr(0, dot));
-            p.decimals = dot == std::string_view::npos ? 0 : number(rest.substr(dot + 1));
-            // Room for at least "0." and the decimals: a picture that shows
-            // no value at all is a mistake.
-            if (p.decimals > kMaxDecimals || (p.decimals > 0 && p.decimals + 2 > p.width)) throw bad();
-            break;
-        }
-        default:
+    case 'S':
+    case 's':
+        p.kind = String;
+        p.width = number(rest);
+        break;
+    case 'D':
+    case 'd':
+        p.kind = Date;
+        p.form = number(rest);
+        if (p.form == 1)
+            p.width = 8;
+        else if (p.form == 4)
+            p.width = 21;
+        else
             throw bad();
+        break;
+    case 'N':
+    case 'n': {
+        p.kind = Number;
+        auto dot = rest.find('.');
+        p.width = number(rest.substr(0, dot));
+        p.decimals = dot == std::string_view::npos ? 0 : number(rest.substr(dot + 1));
+        // Room for at least "0." and the decimals: a picture that shows
+        // no value at all is a mistake.
+        if (p.decimals > kMaxDecimals || (p.decimals > 0 && p.decimals + 2 > p.width)) throw bad();
+        break;
+    }
+    default: throw bad();
     }
     if (p.width <= 0) throw bad();
     return p;

@@ -16,28 +16,19 @@ using keyed::Entry;
 
 int keyed::codeFor(int rc) {
     switch (rc & 0xFF) {
-    case SQLITE_NOTADB:
-        return err::NotADataFile;
-    case SQLITE_CORRUPT:
-        return err::Damaged;
-    case SQLITE_FULL:
-        return err::DiskFull;
-    case SQLITE_NOMEM:
-        return err::NoMemory;
-    case SQLITE_IOERR:
-        return rc == SQLITE_IOERR_NOMEM ? err::NoMemory : err::DiskError;
+    case SQLITE_NOTADB: return err::NotADataFile;
+    case SQLITE_CORRUPT: return err::Damaged;
+    case SQLITE_FULL: return err::DiskFull;
+    case SQLITE_NOMEM: return err::NoMemory;
+    case SQLITE_IOERR: return rc == SQLITE_IOERR_NOMEM ? err::NoMemory : err::DiskError;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return err::FileInUse;
+    case SQLITE_LOCKED: return err::FileInUse;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-    case SQLITE_CANTOPEN:
-        return err::AccessDenied;
-    case SQLITE_CONSTRAINT:
-        return rc == SQLITE_CONSTRAINT_UNIQUE ? err::DuplicateKey : err::Other;
-    default:
-        return err::Other;
+    case SQLITE_CANTOPEN: return err::AccessDenied;
+    case SQLITE_CONSTRAINT: return rc == SQLITE_CONSTRAINT_UNIQUE ? err::DuplicateKey : err::Other;
+    default: return err::Other;
     }
 }
 

@@ -49,19 +49,11 @@ bool sameValue(const sql::Statement& a, const sql::Statement& b, int col) {
 // Binds a column of a row as it is: a number, text or bytes.
 void bindAsIs(sql::Statement& s, int n, const sql::Statement& row, int col) {
     switch (row.type(col)) {
-    case sql::Type::Integer:
-        s.bind(n, row.int64(col));
-        break;
-    case sql::Type::Text:
-        s.bindText(n, row.text(col));
-        break;
-    case sql::Type::Null:
-        s.bindNull(n);
-        break;
+    case sql::Type::Integer: s.bind(n, row.int64(col)); break;
+    case sql::Type::Text: s.bindText(n, row.text(col)); break;
+    case sql::Type::Null: s.bindNull(n); break;
     case sql::Type::Float:
-    case sql::Type::Blob:
-        s.bindBlob(n, row.blob(col));
-        break;
+    case sql::Type::Blob: s.bindBlob(n, row.blob(col)); break;
     }
 }
 

@@ -41,8 +41,7 @@ std::int64_t Codec::number(const FieldDef& f) const {
         std::memcpy(&n, at(f), sizeof n);
         return n;
     }
-    case FieldType::String:
-        break;
+    case FieldType::String: break;
     }
     return 0;
 }
@@ -65,8 +64,7 @@ void Codec::setNumber(const FieldDef& f, std::int64_t v) const {
         std::memcpy(at(f), &n, sizeof n);
         break;
     }
-    case FieldType::String:
-        break;
+    case FieldType::String: break;
     }
 }
 

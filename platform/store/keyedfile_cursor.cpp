@@ -40,11 +40,8 @@ void KeyedFile::Impl::openStream(int d) {
     };
     const bool byKey = order != schema.recordOrder();
     switch (b.kind) {
-    case BoundKind::Open:
-        use(base + 0, nullptr, nullptr);
-        break;
-    case BoundKind::Closed:
-        break;
+    case BoundKind::Open: use(base + 0, nullptr, nullptr); break;
+    case BoundKind::Closed: break;
     case BoundKind::Exclusive:
     case BoundKind::Inclusive: {
         int same = base + (b.kind == BoundKind::Exclusive ? 1 : 2);
@@ -53,8 +50,10 @@ void KeyedFile::Impl::openStream(int d) {
         break;
     }
     case BoundKind::Value:
-        if (byKey) use(base + 4, &b.at.vals, nullptr);
-        else use(base + 0, nullptr, nullptr);
+        if (byKey)
+            use(base + 4, &b.at.vals, nullptr);
+        else
+            use(base + 0, nullptr, nullptr);
         break;
     }
     st.posVersion = posVersion;
@@ -129,8 +128,7 @@ void KeyedFile::Impl::step(int d, bool load) {
     }
     sql::Statement* row = nullptr;
     switch (fetch(d, &row)) {
-    case Fetch::Error:
-        return;
+    case Fetch::Error: return;
     case Fetch::None:
         ranOut(d);
         setError(err::RecordNotAvailable);

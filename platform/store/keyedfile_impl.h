@@ -162,9 +162,9 @@ struct Bound {
 struct Stream {
     std::array<sql::Statement, 2> phases;
     int n = 0, cur = 0;
-    bool peeked = false;    // the current statement holds a row not yet taken
-    bool withMemo = true;   // its rows hold the memo (else it is read apart)
-    long taken = 0;         // rows taken since it was opened
+    bool peeked = false;   // the current statement holds a row not yet taken
+    bool withMemo = true;  // its rows hold the memo (else it is read apart)
+    long taken = 0;        // rows taken since it was opened
     std::uint64_t posVersion = ~0ull, gen = ~0ull;
 
     void reset() {

@@ -15,19 +15,14 @@ using keyed::kLayoutVersion;
 
 int keyed::codeForErrno(int e) {
     switch (e) {
-    case ENOENT:
-        return err::FileNotFound;
+    case ENOENT: return err::FileNotFound;
     case EACCES:
     case EPERM:
-    case EROFS:
-        return err::AccessDenied;
+    case EROFS: return err::AccessDenied;
     case ENOSPC:
-    case EDQUOT:
-        return err::DiskFull;
-    case ENOMEM:
-        return err::NoMemory;
-    default:
-        return err::DiskError;
+    case EDQUOT: return err::DiskFull;
+    case ENOMEM: return err::NoMemory;
+    default: return err::DiskError;
     }
 }
 

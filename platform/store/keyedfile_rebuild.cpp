@@ -95,10 +95,11 @@ void KeyedFile::Impl::rebuildFreeSlots() {
     db.exec(schema.freeSql);
     const std::string& t = schema.table;
     const std::string upTo = "(SELECT min(max(pos), count(*) + " + std::to_string(kSpareSlots) + ") FROM " + t + ")";
-    db.exec("INSERT OR IGNORE INTO freeslot (pos) "
-            "WITH RECURSIVE n(p) AS (SELECT 1 UNION ALL SELECT p + 1 FROM n WHERE p < " +
-            upTo + ") SELECT p FROM n WHERE p <= (SELECT max(pos) FROM " + t + ") AND NOT EXISTS (SELECT 1 FROM " + t +
-            " WHERE pos = p)");
+    db.exec(
+        "INSERT OR IGNORE INTO freeslot (pos) "
+        "WITH RECURSIVE n(p) AS (SELECT 1 UNION ALL SELECT p + 1 FROM n WHERE p < " +
+        upTo + ") SELECT p FROM n WHERE p <= (SELECT max(pos) FROM " + t + ") AND NOT EXISTS (SELECT 1 FROM " + t +
+        " WHERE pos = p)");
 }
 
 // Every record's key columns from its fields, a batch at a time.

@@ -51,10 +51,26 @@ std::string streamStatement(const Schema& s, int key, Kind kind, bool memo) {
     case FwdSameFrom: sql += same(">="); break;
     case BwdSameBefore: sql += same("<"); break;
     case BwdSameUpto: sql += same("<="); break;
-    case FwdBeyond: { auto [a, b] = tuple(); sql += " WHERE " + a + " > " + b; break; }
-    case FwdFromValue: { auto [a, b] = tuple(); sql += " WHERE " + a + " >= " + b; break; }
-    case BwdBelow: { auto [a, b] = tuple(); sql += " WHERE " + a + " < " + b; break; }
-    case BwdUptoValue: { auto [a, b] = tuple(); sql += " WHERE " + a + " <= " + b; break; }
+    case FwdBeyond: {
+        auto [a, b] = tuple();
+        sql += " WHERE " + a + " > " + b;
+        break;
+    }
+    case FwdFromValue: {
+        auto [a, b] = tuple();
+        sql += " WHERE " + a + " >= " + b;
+        break;
+    }
+    case BwdBelow: {
+        auto [a, b] = tuple();
+        sql += " WHERE " + a + " < " + b;
+        break;
+    }
+    case BwdUptoValue: {
+        auto [a, b] = tuple();
+        sql += " WHERE " + a + " <= " + b;
+        break;
+    }
     case FwdAll:
     case BwdAll:
     case kKinds: break;
@@ -100,7 +116,8 @@ Schema::Schema(const FileDef& d, bool memo) : def(d), readsMemo(memo), table(d.t
     }
     for (const std::vector<Part>& parts : indexParts) {
         std::vector<std::string> cols;
-        for (const Part& p : parts) cols.push_back(p.folded ? foldCols[std::size_t(p.field)] : fieldCols[std::size_t(p.field)]);
+        for (const Part& p : parts)
+            cols.push_back(p.folded ? foldCols[std::size_t(p.field)] : fieldCols[std::size_t(p.field)]);
         indexCols.push_back(cols);
     }
 
@@ -117,8 +134,8 @@ Schema::Schema(const FileDef& d, bool memo) : def(d), readsMemo(memo), table(d.t
 
     tableSql = "CREATE TABLE " + table + " (\n  pos INTEGER PRIMARY KEY";
     for (std::size_t i = 0; i < nf; ++i)
-        tableSql += ",\n  " + fieldCols[i] +
-                    (def.fields[i].type == FieldType::String ? " TEXT NOT NULL" : " INTEGER NOT NULL");
+        tableSql +=
+            ",\n  " + fieldCols[i] + (def.fields[i].type == FieldType::String ? " TEXT NOT NULL" : " INTEGER NOT NULL");
     for (int f : foldFields) tableSql += ",\n  " + foldCols[std::size_t(f)] + " BLOB NOT NULL";
     tableSql += "\n)";
     memoSql = "CREATE TABLE memo (\n  pos INTEGER PRIMARY KEY,\n  notes TEXT NOT NULL\n)";
@@ -131,7 +148,8 @@ Schema::Schema(const FileDef& d, bool memo) : def(d), readsMemo(memo), table(d.t
         const bool unique = isKey && def.keys[i].unique;
         const std::vector<std::string>& cols = indexCols[i];
         if (isKey) keyCols.push_back(cols);
-        std::string name = table + "_" + (isKey ? lower(def.keys[i].name) : "total_" + lower(def.totals[i - def.keys.size()].name));
+        std::string name =
+            table + "_" + (isKey ? lower(def.keys[i].name) : "total_" + lower(def.totals[i - def.keys.size()].name));
         std::string sql = std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + name + " ON " + table + " (";
         for (std::size_t c = 0; c < cols.size(); ++c) sql += (c ? ", " : "") + cols[c];
         if (isKey && !unique) sql += ", pos";
@@ -153,7 +171,8 @@ Schema::Schema(const FileDef& d, bool memo) : def(d), readsMemo(memo), table(d.t
         std::string where;
         for (std::size_t i = 0; i < cols.size(); ++i)
             where += (i ? " AND t." : " WHERE t.") + cols[i] + " = ?" + std::to_string(i + 1);
-        getByKeySql.push_back("SELECT " + selectList(-1, readsMemo) + from(readsMemo) + where + " ORDER BY t.pos LIMIT 1");
+        getByKeySql.push_back("SELECT " + selectList(-1, readsMemo) + from(readsMemo) + where +
+                              " ORDER BY t.pos LIMIT 1");
     }
     memoSelectSql = "SELECT notes FROM memo WHERE pos = ?1";
     countSql = "SELECT count(*) FROM " + table;

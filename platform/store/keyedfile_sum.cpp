@@ -34,7 +34,8 @@ Money KeyedFile::Impl::sum(const Sum& r) {
         group = r.group->def().components.front();
     }
     std::vector<int> same;
-    for (const void* p : r.same) same.push_back(fieldAt(p, {FieldType::String, FieldType::Date, FieldType::Money, FieldType::Number}));
+    for (const void* p : r.same)
+        same.push_back(fieldAt(p, {FieldType::String, FieldType::Date, FieldType::Money, FieldType::Number}));
     if (of < 0 || over < 0 || std::find(same.begin(), same.end(), -1) != same.end()) {
         setError(err::WrongKey);
         return Money();

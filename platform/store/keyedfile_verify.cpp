@@ -55,8 +55,9 @@ std::vector<std::string> KeyedFile::VERIFY() {
     if (def().memoWidth > 0) {
         each(f, "SELECT pos FROM memo WHERE pos NOT IN (SELECT pos FROM " + table + ") ORDER BY pos",
              "the memo at position ", " belongs to no item", problems);
-        each(f, "SELECT pos FROM memo WHERE typeof(notes) NOT IN ('text', 'blob') OR length(notes) > " +
-                    std::to_string(def().memoWidth) + " ORDER BY pos",
+        each(f,
+             "SELECT pos FROM memo WHERE typeof(notes) NOT IN ('text', 'blob') OR length(notes) > " +
+                 std::to_string(def().memoWidth) + " ORDER BY pos",
              "the memo of the item at position ",
              " is not text of at most " + std::to_string(def().memoWidth) + " characters", problems);
     }

@@ -22,9 +22,7 @@ namespace {
 constexpr const char* kControl[] = {"BEGIN", "BEGIN IMMEDIATE", "BEGIN EXCLUSIVE", "COMMIT", "ROLLBACK"};
 constexpr std::size_t kCommit = 3, kRollback = 4;
 
-[[noreturn]] void throwFor(sqlite3* db, int rc) {
-    throw Error(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-}
+[[noreturn]] void throwFor(sqlite3* db, int rc) { throw Error(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)); }
 
 int length(std::string_view s) { return int(s.size()); }
 
@@ -98,7 +96,9 @@ void Connection::backupTo(const std::string& path, std::string_view journalMode,
         int rc = SQLITE_OK, waits = 0;
         do {
             rc = sqlite3_backup_step(b, 256);
-            if (progress) progress(long(sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b)), long(sqlite3_backup_pagecount(b)));
+            if (progress)
+                progress(long(sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b)),
+                         long(sqlite3_backup_pagecount(b)));
             if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 200)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)

@@ -70,40 +70,39 @@ struct Named {
 
 // CSI [1 ; m] <final>: xterm, VT220, kitty; lower case: rxvt's Shift+arrows.
 constexpr Named kCsiFinal[] = {
-    {'A', kUp},  {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome},         {'F', kEnd},
-    {'E', kNothing},  // keypad 5
-    {'P', fn(1)}, {'Q', fn(2)}, {'R', fn(3)}, {'S', fn(4)}, {'Z', kTab, kShift},
+    {'A', kUp},         {'B', kDown},         {'C', kRight},         {'D', kLeft},         {'H', kHome},
+    {'F', kEnd},        {'E', kNothing},  // keypad 5
+    {'P', fn(1)},       {'Q', fn(2)},         {'R', fn(3)},          {'S', fn(4)},         {'Z', kTab, kShift},
     {'a', kUp, kShift}, {'b', kDown, kShift}, {'c', kRight, kShift}, {'d', kLeft, kShift},
 };
 
 // SS3 [m] <final>: cursor keys in application mode, F1-F4, rxvt's
 // Ctrl+arrows, and the keypad in application mode.
 constexpr Named kSs3Final[] = {
-    {'A', kUp},  {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd}, {'E', kNothing},
-    {'P', fn(1)}, {'Q', fn(2)}, {'R', fn(3)}, {'S', fn(4)},
-    {'a', kUp, kCtrl}, {'b', kDown, kCtrl}, {'c', kRight, kCtrl}, {'d', kLeft, kCtrl},
-    {'j', kKpStar}, {'k', kKpPlus}, {'m', kKpMinus}, {'M', kEnter}, {'o', ch('/')}, {'n', ch('.')},
-    {'l', ch(',')}, {'X', ch('=')}, {'I', kTab},
-    {'p', ch('0')}, {'q', ch('1')}, {'r', ch('2')}, {'s', ch('3')}, {'t', ch('4')},
-    {'u', ch('5')}, {'v', ch('6')}, {'w', ch('7')}, {'x', ch('8')}, {'y', ch('9')},
+    {'A', kUp},          {'B', kDown},         {'C', kRight},       {'D', kLeft},   {'H', kHome},   {'F', kEnd},
+    {'E', kNothing},     {'P', fn(1)},         {'Q', fn(2)},        {'R', fn(3)},   {'S', fn(4)},   {'a', kUp, kCtrl},
+    {'b', kDown, kCtrl}, {'c', kRight, kCtrl}, {'d', kLeft, kCtrl}, {'j', kKpStar}, {'k', kKpPlus}, {'m', kKpMinus},
+    {'M', kEnter},       {'o', ch('/')},       {'n', ch('.')},      {'l', ch(',')}, {'X', ch('=')}, {'I', kTab},
+    {'p', ch('0')},      {'q', ch('1')},       {'r', ch('2')},      {'s', ch('3')}, {'t', ch('4')}, {'u', ch('5')},
+    {'v', ch('6')},      {'w', ch('7')},       {'x', ch('8')},      {'y', ch('9')},
 };
 
 // CSI n [; m] ~ (xterm, VT220, kitty, Linux console), and rxvt's CSI n $,
 // CSI n ^, CSI n @. 25-34 are F13-F20, which the Linux console sends for
 // Shift+F1-F8.
 constexpr Named kCsiTilde[] = {
-    {1, kHome},       {2, kIns},        {3, kDel},        {4, kEnd},        {5, kPgUp},
-    {6, kPgDn},       {7, kHome},       {8, kEnd},        {11, fn(1)},      {12, fn(2)},
-    {13, fn(3)},      {14, fn(4)},      {15, fn(5)},      {17, fn(6)},      {18, fn(7)},
-    {19, fn(8)},      {20, fn(9)},      {21, fn(10)},     {23, fn(11)},     {24, fn(12)},
-    {25, fn(1), kShift}, {26, fn(2), kShift}, {28, fn(3), kShift}, {29, fn(4), kShift},
-    {31, fn(5), kShift}, {32, fn(6), kShift}, {33, fn(7), kShift}, {34, fn(8), kShift},
+    {1, kHome},          {2, kIns},           {3, kDel},           {4, kEnd},           {5, kPgUp},
+    {6, kPgDn},          {7, kHome},          {8, kEnd},           {11, fn(1)},         {12, fn(2)},
+    {13, fn(3)},         {14, fn(4)},         {15, fn(5)},         {17, fn(6)},         {18, fn(7)},
+    {19, fn(8)},         {20, fn(9)},         {21, fn(10)},        {23, fn(11)},        {24, fn(12)},
+    {25, fn(1), kShift}, {26, fn(2), kShift}, {28, fn(3), kShift}, {29, fn(4), kShift}, {31, fn(5), kShift},
+    {32, fn(6), kShift}, {33, fn(7), kShift}, {34, fn(8), kShift},
 };
 
 // rxvt's Shift with F3 to F10 (Shift+F1 and Shift+F2 come as F11 and F12
 // and cannot be told from them).
 constexpr Named kCsiTildeRxvt[] = {
-    {25, fn(3), kShift}, {26, fn(4), kShift}, {28, fn(5), kShift},  {29, fn(6), kShift},
+    {25, fn(3), kShift}, {26, fn(4), kShift}, {28, fn(5), kShift}, {29, fn(6), kShift},
     {31, fn(7), kShift}, {32, fn(8), kShift}, {33, fn(9), kShift}, {34, fn(10), kShift},
 };
 
@@ -114,14 +113,12 @@ constexpr Named kLinuxF[] = {{'A', fn(1)}, {'B', fn(2)}, {'C', fn(3)}, {'D', fn(
 // plain characters: the C0 keys, and kitty's private-use numbers for the
 // keypad and the other keys without a legacy sequence.
 constexpr Named kKeyNumber[] = {
-    {27, kEsc},  {13, kEnter}, {9, kTab}, {127, kBackspace}, {8, kBackspace, kCtrl}, {32, kSpace},
-    {57361, kPrtSc},
-    {57399, ch('0')}, {57400, ch('1')}, {57401, ch('2')}, {57402, ch('3')}, {57403, ch('4')},
-    {57404, ch('5')}, {57405, ch('6')}, {57406, ch('7')}, {57407, ch('8')}, {57408, ch('9')},
-    {57409, ch('.')}, {57410, ch('/')}, {57411, kKpStar}, {57412, kKpMinus}, {57413, kKpPlus},
-    {57414, kEnter},  {57415, ch('=')}, {57416, ch(',')}, {57417, kLeft}, {57418, kRight},
-    {57419, kUp},     {57420, kDown},   {57421, kPgUp},   {57422, kPgDn}, {57423, kHome},
-    {57424, kEnd},    {57425, kIns},    {57426, kDel},    {57427, kNothing},
+    {27, kEsc},       {13, kEnter},     {9, kTab},         {127, kBackspace}, {8, kBackspace, kCtrl}, {32, kSpace},
+    {57361, kPrtSc},  {57399, ch('0')}, {57400, ch('1')},  {57401, ch('2')},  {57402, ch('3')},       {57403, ch('4')},
+    {57404, ch('5')}, {57405, ch('6')}, {57406, ch('7')},  {57407, ch('8')},  {57408, ch('9')},       {57409, ch('.')},
+    {57410, ch('/')}, {57411, kKpStar}, {57412, kKpMinus}, {57413, kKpPlus},  {57414, kEnter},        {57415, ch('=')},
+    {57416, ch(',')}, {57417, kLeft},   {57418, kRight},   {57419, kUp},      {57420, kDown},         {57421, kPgUp},
+    {57422, kPgDn},   {57423, kHome},   {57424, kEnd},     {57425, kIns},     {57426, kDel},          {57427, kNothing},
 };
 
 // Ctrl with a punctuation key, as the legacy control bytes have it.
@@ -137,18 +134,18 @@ constexpr CtrlPunct kCtrlPunct[] = {
 // The control bytes 00-1F and 7F. 1B (Esc) is dealt with apart.
 constexpr KeyCode controlKey(std::uint8_t b) {
     switch (b) {
-        case 0x00: return key::CtrlSpace;
-        case 0x08: return key::CtrlBackspace;
-        case 0x09: return key::Tab;
-        case 0x0A: return key::Enter;  // keypad Enter on some terminals
-        case 0x0D: return key::Enter;
-        case 0x1B: return key::Esc;
-        case 0x1C: return 0x1C;  // Ctrl+\ (case swap in entry fields)
-        case 0x1D: return key::CtrlEsc;  // Ctrl+]
-        case 0x1E: return 0x1E;
-        case 0x1F: return 0x1F;
-        case 0x7F: return key::Backspace;
-        default: return KeyCode(0x0240 + b);  // 01-1A: Ctrl+A-Ctrl+Z
+    case 0x00: return key::CtrlSpace;
+    case 0x08: return key::CtrlBackspace;
+    case 0x09: return key::Tab;
+    case 0x0A: return key::Enter;  // keypad Enter on some terminals
+    case 0x0D: return key::Enter;
+    case 0x1B: return key::Esc;
+    case 0x1C: return 0x1C;          // Ctrl+\ (case swap in entry fields)
+    case 0x1D: return key::CtrlEsc;  // Ctrl+]
+    case 0x1E: return 0x1E;
+    case 0x1F: return 0x1F;
+    case 0x7F: return key::Backspace;
+    default: return KeyCode(0x0240 + b);  // 01-1A: Ctrl+A-Ctrl+Z
     }
 }
 
@@ -275,26 +272,26 @@ private:
         if (i + 1 >= size()) return force_ ? Step{i + 1, key::Esc} : wait();
         std::uint8_t c = at(i + 1);
         switch (c) {
-            case '[': return csi(i + 2, mods);
-            case 'O': return ss3(i + 2, mods);
-            case ']':
-                if (i + 2 >= size()) return force_ ? Step{i + 2, altKey(c)} : wait();
-                if (at(i + 2) >= '0' && at(i + 2) <= '9') return string(i + 2);
-                break;
-            case 'P':
-                // A DCS only as the terminal's answers start; otherwise Alt+P.
-                if (i + 2 >= size()) return force_ ? Step{i + 2, altKey(c)} : wait();
-                if (std::string_view("0123456789$+>|=!").find(char(at(i + 2))) != std::string_view::npos)
-                    return string(i + 2);
-                break;
-            case 0x1B:
-                if (mods == 0) {
-                    // ESC ESC [ ...: rxvt's Alt with a sequence; else a plain Esc.
-                    if (i + 2 >= size()) return force_ ? Step{i + 1, key::Esc} : wait();
-                    if (at(i + 2) == '[' || at(i + 2) == 'O') return esc(i + 1, kAlt);
-                }
-                return {i + 1, key::Esc};
-            default: break;
+        case '[': return csi(i + 2, mods);
+        case 'O': return ss3(i + 2, mods);
+        case ']':
+            if (i + 2 >= size()) return force_ ? Step{i + 2, altKey(c)} : wait();
+            if (at(i + 2) >= '0' && at(i + 2) <= '9') return string(i + 2);
+            break;
+        case 'P':
+            // A DCS only as the terminal's answers start; otherwise Alt+P.
+            if (i + 2 >= size()) return force_ ? Step{i + 2, altKey(c)} : wait();
+            if (std::string_view("0123456789$+>|=!").find(char(at(i + 2))) != std::string_view::npos)
+                return string(i + 2);
+            break;
+        case 0x1B:
+            if (mods == 0) {
+                // ESC ESC [ ...: rxvt's Alt with a sequence; else a plain Esc.
+                if (i + 2 >= size()) return force_ ? Step{i + 1, key::Esc} : wait();
+                if (at(i + 2) == '[' || at(i + 2) == 'O') return esc(i + 1, kAlt);
+            }
+            return {i + 1, key::Esc};
+        default: break;
         }
         if (c >= 0x80) {
             Step t = utf8OrMeta(i + 1);
@@ -339,15 +336,14 @@ private:
         Params p = parseParams(params);
         if (p.sub1 == 3) return {k + 1};  // a key release (kitty)
         switch (f) {
-            case '~':
-                if (p.v[0] == 27 && p.count >= 3) return {k + 1, numberedKey(p.v[2], mods | modBits(p.v[1]))};
-                if (p.v[0] == 200) return {k + 1, key::None, true};
-                return tilde(k + 1, params, mods);
-            case '^': return tilde(k + 1, params, mods | kCtrl);
-            case '@': return tilde(k + 1, params, mods | kCtrl | kShift);
-            case 'u':
-                return {k + 1, numberedKey(p.v[0], mods | modBits(p.v[1]))};
-            default: break;
+        case '~':
+            if (p.v[0] == 27 && p.count >= 3) return {k + 1, numberedKey(p.v[2], mods | modBits(p.v[1]))};
+            if (p.v[0] == 200) return {k + 1, key::None, true};
+            return tilde(k + 1, params, mods);
+        case '^': return tilde(k + 1, params, mods | kCtrl);
+        case '@': return tilde(k + 1, params, mods | kCtrl | kShift);
+        case 'u': return {k + 1, numberedKey(p.v[0], mods | modBits(p.v[1]))};
+        default: break;
         }
         const Named* n = find(kCsiFinal, f);
         // Only "CSI 1 ; m X" names a key; other numbers are reports (a

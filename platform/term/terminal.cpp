@@ -214,10 +214,10 @@ constexpr std::string_view kLeave = "\x18\x1b[<u\x1b[>4m\x1b[?2004l\x1b[?25h\x1b
 int gIn = 0, gOut = 1;
 int gWake = -1;  // write end of the pipe that wakes the key reader
 struct termios gSaved, gRaw;
-volatile sig_atomic_t gOwned = 0;    // the terminal is in our modes
-volatile sig_atomic_t gResized = 0;  // SIGWINCH came
-volatile sig_atomic_t gRetaken = 0;  // we took the terminal back: repaint
-volatile sig_atomic_t gEndAsked = 0; // the signal that asked the program to end, 0 none
+volatile sig_atomic_t gOwned = 0;     // the terminal is in our modes
+volatile sig_atomic_t gResized = 0;   // SIGWINCH came
+volatile sig_atomic_t gRetaken = 0;   // we took the terminal back: repaint
+volatile sig_atomic_t gEndAsked = 0;  // the signal that asked the program to end, 0 none
 bool gOpen = false;
 
 constexpr unsigned kEndGraceSeconds = 2;
@@ -227,7 +227,7 @@ constexpr unsigned kEndGraceSeconds = 2;
 // program that was asked to end and did not.
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kAskingSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int kAllSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
+constexpr int kAllSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,  SIGBUS, SIGFPE,
                                SIGILL,  SIGABRT, SIGTSTP, SIGCONT, SIGWINCH, SIGALRM};
 constexpr std::size_t kSignalCount = sizeof kAllSignals / sizeof kAllSignals[0];
 struct sigaction gPrevious[kSignalCount];
@@ -482,7 +482,7 @@ struct TerminalBackend::Impl {
     int rows = kRows, cols = kCols;
     bool small = false, noticeShown = false;
     KeyDecoder decoder;
-    std::optional<KeyCode> ahead;  // a key peeked at and not yet taken
+    std::optional<KeyCode> ahead;   // a key peeked at and not yet taken
     long lastLook = -kLookEveryMs;  // when a look without waiting last asked the terminal
     int wakeRead = -1, wakeWrite = -1;
 

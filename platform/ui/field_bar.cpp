@@ -97,14 +97,9 @@ FieldEnd acceptBar(Field& f) {
             to = step(i, -1);
             if (to < 1) return leave(FieldEnd::Backward, i);
             break;
-        case key::Home:
-            to = firstFull;
-            break;
-        case key::End:
-            to = step(count + 1, -1);
-            break;
-        case key::Esc:
-            return leave(FieldEnd::Backward, i);
+        case key::Home: to = firstFull; break;
+        case key::End: to = step(count + 1, -1); break;
+        case key::Esc: return leave(FieldEnd::Backward, i);
         case key::Enter:
         case key::Backspace:
         case key::PgUp:
@@ -112,8 +107,7 @@ FieldEnd acceptBar(Field& f) {
         case key::Ins:
         case key::Del:
         case key::CtrlPgUp:
-        case key::CtrlPgDn:
-            return leave(FieldEnd::Forward, i);
+        case key::CtrlPgDn: return leave(FieldEnd::Forward, i);
         default:
             if (printable(k)) return leave(FieldEnd::Forward, i);
             rt().beep();

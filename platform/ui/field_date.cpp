@@ -28,15 +28,9 @@ public:
 
     Step key(KeyCode k) override {
         switch (k) {
-        case key::Left:
-            c_ = std::max(0, c_ - 1);
-            break;
-        case key::Right:
-            c_ = std::min(5, c_ + 1);
-            break;
-        case key::Home:
-            c_ = 0;
-            break;
+        case key::Left: c_ = std::max(0, c_ - 1); break;
+        case key::Right: c_ = std::min(5, c_ + 1); break;
+        case key::Home: c_ = 0; break;
         case key::End:
             c_ = 5;
             while (c_ > 0 && at(c_ - 1) == ' ' && at(c_) == ' ') --c_;
@@ -48,18 +42,12 @@ public:
             }
             c_ = 5;
             return Step::Passed;
-        case key::ShiftTab:
-            c_ = c_ % 2 == 1 ? c_ - 1 : std::max(0, c_ - 2);
-            break;
+        case key::ShiftTab: c_ = c_ % 2 == 1 ? c_ - 1 : std::max(0, c_ - 2); break;
         case key::Backspace:
             if (c_ > 0) shiftLeft(--c_);
             break;
-        case key::Del:
-            shiftLeft(c_);
-            break;
-        case key::Ins:
-            setInsertMode(!insertMode());
-            break;
+        case key::Del: shiftLeft(c_); break;
+        case key::Ins: setInsertMode(!insertMode()); break;
         case key::CtrlHome:
             for (int i = 0; i < 6; ++i) at(i) = ' ';
             c_ = 0;

@@ -24,15 +24,13 @@ FieldEnd editEntry(Field& f, EntryEditing& editing) {
             if (storeShown(f, true)) return leaveShown(f, FieldEnd::Forward);
             editing.kept(false);
             continue;
-        case key::Up:
-            return leaveShown(f, FieldEnd::Backward);
+        case key::Up: return leaveShown(f, FieldEnd::Backward);
         case key::Esc:
             if (shown == atEntry) return leaveShown(f, FieldEnd::Backward);
             shown = atEntry;
             editing.kept(true);
             continue;
-        default:
-            break;
+        default: break;
         }
         if (editing.key(k) == EntryEditing::Step::Passed && autoComplete && storeShown(f, true))
             return leaveShown(f, FieldEnd::Forward);

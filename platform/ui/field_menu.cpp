@@ -94,28 +94,54 @@ std::vector<Links> linkItems(const Field& f, const std::vector<int>& itemIndexes
         auto sameRow = [&](const Box& b) { return b.row == a.row; };
         auto colKey = [](const Box& b) { return std::pair<long, long>{b.col, 0}; };
         auto negColKey = [](const Box& b) { return std::pair<long, long>{-b.col, 0}; };
-        l.right = best(a, [&](const Box& b) { return sameRow(b) && b.col > a.col; }, colKey);
+        l.right = best(
+            a, [&](const Box& b) { return sameRow(b) && b.col > a.col; }, colKey);
         if (l.right < 0) l.right = best(a, sameRow, colKey);
-        if (l.right < 0) l.right = best(a, [&](const Box& b) { return b.col > a.col; }, byDistance(a));
-        l.left = best(a, [&](const Box& b) { return sameRow(b) && b.col < a.col; }, negColKey);
+        if (l.right < 0)
+            l.right = best(
+                a, [&](const Box& b) { return b.col > a.col; }, byDistance(a));
+        l.left = best(
+            a, [&](const Box& b) { return sameRow(b) && b.col < a.col; }, negColKey);
         if (l.left < 0) l.left = best(a, sameRow, negColKey);
-        if (l.left < 0) l.left = best(a, [&](const Box& b) { return b.col < a.col; }, byDistance(a));
+        if (l.left < 0)
+            l.left = best(
+                a, [&](const Box& b) { return b.col < a.col; }, byDistance(a));
         auto offset = [&](const Box& b) { return long(std::abs(b.col - a.col)); };
         auto column = [&](const Box& b) { return overlaps(a, b); };
-        l.down = best(a, [&](const Box& b) { return column(b) && b.row > a.row; },
-                      [&](const Box& b) { return std::pair<long, long>{b.row, offset(b)}; });
+        l.down = best(
+            a, [&](const Box& b) { return column(b) && b.row > a.row; },
+            [&](const Box& b) {
+                return std::pair<long, long>{b.row, offset(b)};
+            });
         if (l.down < 0)  // wrap to the top of the column
-            l.down = best(a, [&](const Box& b) { return column(b) && b.row < a.row; },
-                          [&](const Box& b) { return std::pair<long, long>{b.row, offset(b)}; });
-        if (l.down < 0) l.down = best(a, [&](const Box& b) { return b.row > a.row; }, byDistance(a));
-        l.up = best(a, [&](const Box& b) { return column(b) && b.row < a.row; },
-                    [&](const Box& b) { return std::pair<long, long>{-b.row, offset(b)}; });
+            l.down = best(
+                a, [&](const Box& b) { return column(b) && b.row < a.row; },
+                [&](const Box& b) {
+                    return std::pair<long, long>{b.row, offset(b)};
+                });
+        if (l.down < 0)
+            l.down = best(
+                a, [&](const Box& b) { return b.row > a.row; }, byDistance(a));
+        l.up = best(
+            a, [&](const Box& b) { return column(b) && b.row < a.row; },
+            [&](const Box& b) {
+                return std::pair<long, long>{-b.row, offset(b)};
+            });
         if (l.up < 0)  // wrap to the bottom of the column
-            l.up = best(a, [&](const Box& b) { return column(b) && b.row > a.row; },
-                        [&](const Box& b) { return std::pair<long, long>{-b.row, offset(b)}; });
-        if (l.up < 0) l.up = best(a, [&](const Box& b) { return b.row < a.row; }, byDistance(a));
-        if (l.right < 0) l.right = best(a, [](const Box&) { return true; }, byDistance(a));
-        if (l.left < 0) l.left = best(a, [](const Box&) { return true; }, byDistance(a));
+            l.up = best(
+                a, [&](const Box& b) { return column(b) && b.row > a.row; },
+                [&](const Box& b) {
+                    return std::pair<long, long>{-b.row, offset(b)};
+                });
+        if (l.up < 0)
+            l.up = best(
+                a, [&](const Box& b) { return b.row < a.row; }, byDistance(a));
+        if (l.right < 0)
+            l.right = best(
+                a, [](const Box&) { return true; }, byDistance(a));
+        if (l.left < 0)
+            l.left = best(
+                a, [](const Box&) { return true; }, byDistance(a));
     }
     return links;
 }
@@ -140,9 +166,7 @@ FieldEnd acceptMenu(Field& f) {
             f.drawItem(cur, false);
             f.choose(0);
             break;
-        case FieldEnd::Forward:
-            chooseItem(f, items, cur);
-            break;
+        case FieldEnd::Forward: chooseItem(f, items, cur); break;
         }
         return end;
     };
@@ -153,10 +177,8 @@ FieldEnd acceptMenu(Field& f) {
         const Links& l = links[std::size_t(position(cur))];
         int to = -1;
         switch (k) {
-        case key::Enter:
-            return leave(FieldEnd::Forward);
-        case key::Esc:
-            return leave(FieldEnd::Backward);
+        case key::Enter: return leave(FieldEnd::Forward);
+        case key::Esc: return leave(FieldEnd::Backward);
         case key::Down:
             if (l.down < 0) return leave(FieldEnd::Forward);
             to = l.down;
@@ -165,24 +187,12 @@ FieldEnd acceptMenu(Field& f) {
             if (l.up < 0) return leave(FieldEnd::Backward);
             to = l.up;
             break;
-        case key::Left:
-            to = l.left;
-            break;
-        case key::Right:
-            to = l.right;
-            break;
-        case key::Home:
-            to = items.front();
-            break;
-        case key::End:
-            to = items.back();
-            break;
-        case key::Tab:
-            to = items[std::size_t((position(cur) + 1) % int(items.size()))];
-            break;
-        case key::ShiftTab:
-            to = items[std::size_t((position(cur) + int(items.size()) - 1) % int(items.size()))];
-            break;
+        case key::Left: to = l.left; break;
+        case key::Right: to = l.right; break;
+        case key::Home: to = items.front(); break;
+        case key::End: to = items.back(); break;
+        case key::Tab: to = items[std::size_t((position(cur) + 1) % int(items.size()))]; break;
+        case key::ShiftTab: to = items[std::size_t((position(cur) + int(items.size()) - 1) % int(items.size()))]; break;
         default:
             if (printable(k)) {
                 const int count = int(items.size());

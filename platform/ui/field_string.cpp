@@ -40,9 +40,7 @@ public:
     Step key(KeyCode k) override {
         const bool wasFull = std::exchange(full_, false);
         switch (k) {
-        case key::Home:
-            p_ = 0;
-            return Step::Stay;
+        case key::Home: p_ = 0; return Step::Stay;
         case key::End: {
             std::size_t last = b_.find_last_not_of(' ');
             p_ = last == std::string::npos ? 0 : std::min(int(last) + 1, width_ - 1);
@@ -55,8 +53,7 @@ public:
             }
             p_ = width_ - 1;
             return Step::Passed;
-        default:
-            break;
+        default: break;
         }
         if (editSpan(b_, p_, 0, width_, k, upper_)) return Step::Stay;
         const bool allowed = printable(k) && !wasFull && takes_(f_, k);

@@ -86,18 +86,14 @@ FieldEnd acceptTextBox(Field& f) {
             b = atEntry;
             p = 0;
             break;
-        case key::Home:
-            p = rowStart;
-            break;
+        case key::Home: p = rowStart; break;
         case key::End: {
             int last = rowEnd - 1;
             while (last >= rowStart && b[std::size_t(last)] == ' ') --last;
             p = std::min(last + 1, rowEnd - 1);
             break;
         }
-        case key::Tab:
-            p = std::min(rowStart + ((p - rowStart) / 8 + 1) * 8, rowEnd - 1);
-            break;
+        case key::Tab: p = std::min(rowStart + ((p - rowStart) / 8 + 1) * 8, rowEnd - 1); break;
         default:
             handled = editSpan(b, p, 0, size, k, upperCase);
             if (!handled && printable(k)) {

@@ -37,24 +37,14 @@ bool editSpan(std::string& b, int& p, int from, int to, KeyCode k, bool upperCas
         b.insert(std::size_t(to - 1), 1, ' ');
     };
     switch (k) {
-    case key::Left:
-        p = std::max(from, p - 1);
-        return true;
-    case key::Right:
-        p = std::min(last, p + 1);
-        return true;
+    case key::Left: p = std::max(from, p - 1); return true;
+    case key::Right: p = std::min(last, p + 1); return true;
     case key::Backspace:
         if (p > from) eraseAt(--p);
         return true;
-    case key::Del:
-        eraseAt(p);
-        return true;
-    case key::Ins:
-        setInsertMode(!insertMode());
-        return true;
-    case key::ShiftTab:
-        p = p == from ? from : from + ((p - from - 1) / 8) * 8;
-        return true;
+    case key::Del: eraseAt(p); return true;
+    case key::Ins: setInsertMode(!insertMode()); return true;
+    case key::ShiftTab: p = p == from ? from : from + ((p - from - 1) / 8) * 8; return true;
     case key::CtrlLeft:
         while (p > from && b[std::size_t(p - 1)] == ' ') --p;
         while (p > from && b[std::size_t(p - 1)] != ' ') --p;
@@ -67,15 +57,12 @@ bool editSpan(std::string& b, int& p, int from, int to, KeyCode k, bool upperCas
         blankFrom(from);
         p = from;
         return true;
-    case key::CtrlEnd:
-        blankFrom(p);
-        return true;
+    case key::CtrlEnd: blankFrom(p); return true;
     case KeyCode(0x1C):  // Ctrl+\ swaps the case at the cursor
         if (upperCase) return false;
         b[std::size_t(p)] = swapCase(b[std::size_t(p)]);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -41,8 +41,7 @@ const FieldKind& fieldKind(const Element& e) {
     case Element::Kind::Text:
     case Element::Kind::String:
     case Element::Kind::Display:
-    case Element::Kind::Item:
-        break;
+    case Element::Kind::Item: break;
     }
     throw std::logic_error("element is not a field");
 }

@@ -77,10 +77,8 @@ int widthOf(const ReportField& f) {
         if (!f.source.isText()) throw std::logic_error("a bound string field needs a text source");
         return f.width ? *f.width : f.source.width();
     case ReportField::Kind::BoundPicture:
-    case ReportField::Kind::Number:
-        return f.picture->width;
-    case ReportField::Kind::Text:
-        return 0;
+    case ReportField::Kind::Number: return f.picture->width;
+    case ReportField::Kind::Text: return 0;
     }
     return 0;
 }
@@ -92,12 +90,9 @@ std::string fitted(std::string s, int width) {
 
 std::string formatted(const Picture& p, const Var& v) {
     switch (p.kind) {
-    case Picture::Date:
-        return formatDate(p, Day(v.number(0)));
-    case Picture::Number:
-        return formatNumber(p, v.number(p.decimals));
-    case Picture::String:
-        break;
+    case Picture::Date: return formatDate(p, Day(v.number(0)));
+    case Picture::Number: return formatNumber(p, v.number(p.decimals));
+    case Picture::String: break;
     }
     return formatString(p, v.text());
 }
@@ -262,12 +257,8 @@ std::string Report::filled(const Structure& s) {
         const ReportField& f = h.field;
         std::string shown;
         switch (f.kind) {
-        case ReportField::Kind::Bound:
-            shown = fitted(f.source.text(), h.width);
-            break;
-        case ReportField::Kind::BoundPicture:
-            shown = formatted(*f.picture, f.source);
-            break;
+        case ReportField::Kind::Bound: shown = fitted(f.source.text(), h.width); break;
+        case ReportField::Kind::BoundPicture: shown = formatted(*f.picture, f.source); break;
         case ReportField::Kind::Text:
         case ReportField::Kind::Number: {
             const ReportVariable& v = find(f.name);

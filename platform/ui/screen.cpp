@@ -14,22 +14,18 @@ namespace dk {
 
 // ---- Variables -------------------------------------------------------------
 
-Var::Var(std::string& s, int width) : kind_(Kind::String), p_(&s), width_(width) {
-    s.resize(std::size_t(width), ' ');
-}
+Var::Var(std::string& s, int width) : kind_(Kind::String), p_(&s), width_(width) { s.resize(std::size_t(width), ' '); }
 
 std::string Var::text() const {
     switch (kind_) {
-    case Kind::Chars:
-        return std::string(static_cast<const char*>(p_), std::size_t(width_));
+    case Kind::Chars: return std::string(static_cast<const char*>(p_), std::size_t(width_));
     case Kind::String: {
         std::string s = *static_cast<const std::string*>(p_);
         s.resize(std::size_t(width_), ' ');
         return s;
     }
     case Kind::None:
-    case Kind::Number:
-        break;
+    case Kind::Number: break;
     }
     throw std::logic_error("a number variable has no text");
 }
@@ -38,15 +34,10 @@ void Var::setText(std::string_view s) const {
     std::string v(s.substr(0, std::min(s.size(), std::size_t(width_))));
     v.resize(std::size_t(width_), ' ');
     switch (kind_) {
-    case Kind::Chars:
-        std::copy(v.begin(), v.end(), static_cast<char*>(p_));
-        return;
-    case Kind::String:
-        *static_cast<std::string*>(p_) = v;
-        return;
+    case Kind::Chars: std::copy(v.begin(), v.end(), static_cast<char*>(p_)); return;
+    case Kind::String: *static_cast<std::string*>(p_) = v; return;
     case Kind::None:
-    case Kind::Number:
-        break;
+    case Kind::Number: break;
     }
     throw std::logic_error("a number variable takes no text");
 }
@@ -290,8 +281,7 @@ ScreenDef& ScreenDef::pointBar(int row, int col, int height, int width, Color c,
     return *this;
 }
 
-ScreenDef& ScreenDef::textBox(int row, int col, int rows, int cols, Var v, unsigned options, Color c,
-                              Color selected) {
+ScreenDef& ScreenDef::textBox(int row, int col, int rows, int cols, Var v, unsigned options, Color c, Color selected) {
     if (!v.isText() || v.width() < rows * cols) throw std::logic_error("a text box needs a string of rows x cols");
     Element e = element(Element::Kind::TextBox, row, col, rows, cols, c, selected);
     e.var = v;
@@ -425,7 +415,8 @@ void Screen::draw() {
     Display& d = rt().display;
     const int h = def_.height(), w = def_.width();
     if (def_.isWindow())
-        for (int r = 0; r < h; ++r) d.show(def_.top() + r, def_.left(), std::string(std::size_t(w), ' '), def_.screenColor());
+        for (int r = 0; r < h; ++r)
+            d.show(def_.top() + r, def_.left(), std::string(std::size_t(w), ' '), def_.screenColor());
     attrMap_.assign(std::size_t(h * w), def_.screenColor());
     auto mapAt = [&](int row, int col) -> std::uint8_t* {
         int r = row - def_.top(), c = col - def_.left();
@@ -478,18 +469,14 @@ void Screen::draw() {
             for (int occ = 1; occ <= countOf(def_, e); ++occ) d.show(absRow(n, occ), absCol(n, occ), blank, colorOf(n));
             break;
         }
-        case Element::Kind::Item:
-            drawItem(n, false);
-            break;
+        case Element::Kind::Item: drawItem(n, false); break;
         // Entries and text boxes show their variables; the other fields
         // show nothing of their own until they are accepted.
         case Element::Kind::Entry:
         case Element::Kind::Menu:
         case Element::Kind::Pause:
         case Element::Kind::Bar:
-        case Element::Kind::TextBox:
-            fields::displayShown(fields::Field(*this, e.field));
-            break;
+        case Element::Kind::TextBox: fields::displayShown(fields::Field(*this, e.field)); break;
         case Element::Kind::Paint:  // painted above
             break;
         }
@@ -579,28 +566,21 @@ Screen::Slot& Screen::Slot::operator=(std::string_view s) {
         return *this;
     }
     switch (e.picture->kind) {
-    case Picture::String:
-        screen_.drawSlot(element_, formatString(*e.picture, s));
-        return *this;
+    case Picture::String: screen_.drawSlot(element_, formatString(*e.picture, s)); return *this;
     case Picture::Date:
-    case Picture::Number:
-        break;
+    case Picture::Number: break;
     }
     throw std::logic_error("display field " + e.name + " shows a number, not text");
 }
 
-Screen::Slot& Screen::Slot::operator=(double v) {
-    return setScaled(std::int64_t(v * 100.0 + (v < 0 ? -0.5 : 0.5)), 2);
-}
+Screen::Slot& Screen::Slot::operator=(double v) { return setScaled(std::int64_t(v * 100.0 + (v < 0 ? -0.5 : 0.5)), 2); }
 
 Screen::Slot& Screen::Slot::setScaled(std::int64_t v, int scale) {
     const Element& e = screen_.def_.elements()[std::size_t(element_)];
     if (e.kind != Element::Kind::Display || e.picture->kind == Picture::String)
         throw std::logic_error("variable " + e.name + " shows text, not a number");
     switch (e.picture->kind) {
-    case Picture::Date:
-        screen_.drawSlot(element_, formatDate(*e.picture, Day(rescale(v, scale, 0))));
-        break;
+    case Picture::Date: screen_.drawSlot(element_, formatDate(*e.picture, Day(rescale(v, scale, 0)))); break;
     case Picture::Number:
         screen_.drawSlot(element_, formatNumber(*e.picture, rescale(v, scale, e.picture->decimals)));
         break;

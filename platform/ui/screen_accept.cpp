@@ -29,7 +29,8 @@ void Screen::ACCEPT() {
     int f = next_ == 0 ? count : next_;
     // A jump over fields forgets that the fields jumped over were entered.
     if (selectedJump_ && lastField_ > 0 && std::abs(f - lastField_) > 1)
-        for (int i = std::min(f, lastField_) + 1; i < std::max(f, lastField_); ++i) state_[std::size_t(i - 1)].entered = false;
+        for (int i = std::min(f, lastField_) + 1; i < std::max(f, lastField_); ++i)
+            state_[std::size_t(i - 1)].entered = false;
     selectedJump_ = false;
     choice_ = 0;
     for (;;) {

@@ -32,37 +32,34 @@ const GlyphRow kGlyphs[] = {
     {0x1B, U'\u2190', "\u2190"},  // ←
     {0x1C, U'\u221F', "\u221F"},  // ∟
     {0x1F, U'\u25BC', "\u25BC"},  // ▼
-    {0x20, U' ', " "},
-    {0x41, U'A', "A"},
-    {0x5C, U'\\', "\\"},
-    {0x7E, U'~', "~"},
-    {0x7F, U'\u2302', "\u2302"},  // ⌂
-    {0x80, U'\u00C7', "\u00C7"},  // Ç
-    {0x81, U'\u00FC', "\u00FC"},  // ü
-    {0x9B, U'\u00A2', "\u00A2"},  // ¢
-    {0x9E, U'\u20A7', "\u20A7"},  // ₧
-    {0x9F, U'\u0192', "\u0192"},  // ƒ
-    {0xA8, U'\u00BF', "\u00BF"},  // ¿
-    {0xA9, U'\u2310', "\u2310"},  // ⌐
-    {0xB0, U'\u2591', "\u2591"},  // ░
-    {0xB1, U'\u2592', "\u2592"},  // ▒
-    {0xB2, U'\u2593', "\u2593"},  // ▓
-    {0xB3, U'\u2502', "\u2502"},  // │
-    {0xBF, U'\u2510', "\u2510"},  // ┐
-    {0xC4, U'\u2500', "\u2500"},  // ─
-    {0xC9, U'\u2554', "\u2554"},  // ╔
-    {0xCD, U'\u2550', "\u2550"},  // ═
-    {0xD9, U'\u2518', "\u2518"},  // ┘
-    {0xDB, U'\u2588', "\u2588"},  // █
-    {0xDF, U'\u2580', "\u2580"},  // ▀
-    {0xE0, U'\u03B1', "\u03B1"},  // α
-    {0xE1, U'\u00DF', "\u00DF"},  // ß
-    {0xE3, U'\u03C0', "\u03C0"},  // π
-    {0xEA, U'\u03A9', "\u03A9"},  // Ω
-    {0xF9, U'\u2219', "\u2219"},  // ∙
-    {0xFA, U'\u00B7', "\u00B7"},  // ·
-    {0xFE, U'\u25A0', "\u25A0"},  // ■
-    {0xFF, U'\u00A0', "\u00A0"},  // non-breaking space
+    {0x20, U' ', " "},           {0x41, U'A', "A"},           {0x5C, U'\\', "\\"},
+    {0x7E, U'~', "~"},           {0x7F, U'\u2302', "\u2302"},  // ⌂
+    {0x80, U'\u00C7', "\u00C7"},                               // Ç
+    {0x81, U'\u00FC', "\u00FC"},                               // ü
+    {0x9B, U'\u00A2', "\u00A2"},                               // ¢
+    {0x9E, U'\u20A7', "\u20A7"},                               // ₧
+    {0x9F, U'\u0192', "\u0192"},                               // ƒ
+    {0xA8, U'\u00BF', "\u00BF"},                               // ¿
+    {0xA9, U'\u2310', "\u2310"},                               // ⌐
+    {0xB0, U'\u2591', "\u2591"},                               // ░
+    {0xB1, U'\u2592', "\u2592"},                               // ▒
+    {0xB2, U'\u2593', "\u2593"},                               // ▓
+    {0xB3, U'\u2502', "\u2502"},                               // │
+    {0xBF, U'\u2510', "\u2510"},                               // ┐
+    {0xC4, U'\u2500', "\u2500"},                               // ─
+    {0xC9, U'\u2554', "\u2554"},                               // ╔
+    {0xCD, U'\u2550', "\u2550"},                               // ═
+    {0xD9, U'\u2518', "\u2518"},                               // ┘
+    {0xDB, U'\u2588', "\u2588"},                               // █
+    {0xDF, U'\u2580', "\u2580"},                               // ▀
+    {0xE0, U'\u03B1', "\u03B1"},                               // α
+    {0xE1, U'\u00DF', "\u00DF"},                               // ß
+    {0xE3, U'\u03C0', "\u03C0"},                               // π
+    {0xEA, U'\u03A9', "\u03A9"},                               // Ω
+    {0xF9, U'\u2219', "\u2219"},                               // ∙
+    {0xFA, U'\u00B7', "\u00B7"},                               // ·
+    {0xFE, U'\u25A0', "\u25A0"},                               // ■
+    {0xFF, U'\u00A0', "\u00A0"},                               // non-breaking space
 };
 
 TEST(Cp437, GlyphsOfEveryRange) {
@@ -108,8 +105,8 @@ TEST(Cp437, TextBothWays) {
 struct FromUtf8Row {
     const char* name;
     std::string utf8;
-    std::string loose;                       // fromUtf8
-    std::optional<std::string> strict;       // fromUtf8Strict
+    std::string loose;                  // fromUtf8
+    std::optional<std::string> strict;  // fromUtf8Strict
 };
 
 TEST(Cp437, CharactersTheCodePageLacksAndBrokenUtf8) {
@@ -147,7 +144,9 @@ TEST(Cp437, DecodeUtf8ReportsIncompleteAndInvalid) {
         {"\xF0\x9F\x98\x80", U::Ok, U'\U0001F600', 4},
         {"\xE2", U::Incomplete, 0, 1},
         {"\xE2\x95", U::Incomplete, 0, 2},
-        {"\xE2" "A", U::Invalid, 0, 1},
+        {"\xE2"
+         "A",
+         U::Invalid, 0, 1},
         {"\xE0\x80", U::Invalid, 0, 1},  // known bad at the second byte
         {"\xFF", U::Invalid, 0, 1},
     };

@@ -15,15 +15,15 @@ TEST(Dates, DayNumbersAtTheEdgesOfTheCalendar) {
         Day day;
     };
     const Row rows[] = {
-        {1, 1, 1801, 4},          // day 0 is 28 December 1800 (values checked against an independent calendar)
-        {12, 31, 1801, 368},      // 1801 is not a leap year
-        {1, 1, 1900, 36163},      //
-        {3, 7, 93, 70196},        // a two-digit year from 50 is 19yy
-        {12, 31, 49, 90949},      // and below 50, 20yy
-        {1, 1, 50, 54425},        //
-        {3, 7, 1993, 70196},      //
-        {2, 29, 2000, 72746},     // 2000 is a leap year
-        {12, 31, 2099, 109211},   // the last day the calendar converts
+        {1, 1, 1801, 4},         // day 0 is 28 December 1800 (values checked against an independent calendar)
+        {12, 31, 1801, 368},     // 1801 is not a leap year
+        {1, 1, 1900, 36163},     //
+        {3, 7, 93, 70196},       // a two-digit year from 50 is 19yy
+        {12, 31, 49, 90949},     // and below 50, 20yy
+        {1, 1, 50, 54425},       //
+        {3, 7, 1993, 70196},     //
+        {2, 29, 2000, 72746},    // 2000 is a leap year
+        {12, 31, 2099, 109211},  // the last day the calendar converts
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.m << "/" << r.d << "/" << r.y);
@@ -48,11 +48,11 @@ TEST(Dates, DatesOutsideTheCalendarAreRefused) {
     struct Row {
         int m, d, y;
     };
-    const Row bad[] = {{2, 29, 1901}, {2, 29, 1900}, {2, 30, 2000}, {13, 1, 1990}, {0, 1, 1990},
-                       {4, 31, 1990}, {12, 31, 1800}, {1, 1, 2100}, {1, 0, 1990}};
+    const Row bad[] = {{2, 29, 1901}, {2, 29, 1900},  {2, 30, 2000}, {13, 1, 1990}, {0, 1, 1990},
+                       {4, 31, 1990}, {12, 31, 1800}, {1, 1, 2100},  {1, 0, 1990}};
     for (const Row& r : bad) EXPECT_FALSE(dayNumber(r.m, r.d, r.y)) << r.m << "/" << r.d << "/" << r.y;
     EXPECT_TRUE(dayNumber(2, 29, 1904));
-    EXPECT_TRUE(dayNumber(2, 29, 0));    // 2000 was a leap year
+    EXPECT_TRUE(dayNumber(2, 29, 0));  // 2000 was a leap year
     EXPECT_FALSE(dayNumber(2, 29, 1900));
     EXPECT_FALSE(calendarDate(3));       // 31 December 1800
     EXPECT_FALSE(calendarDate(109212));  // 1 January 2100
@@ -65,10 +65,17 @@ TEST(Pictures, FormatTable) {
         const char* shown;
     };
     const Row rows[] = {
-        {"@N10.2", 123450, "  1,234.50"},  {"@N10.2", 0, "      0.00"},     {"@N10.2", 5, "      0.05"},
-        {"@N10.2", 99999999, "999,999.99"}, {"@N10.2", 100000000, "##########"}, {"@N10.2", -123450, " -1,234.50"},
-        {"@N7", 1, "      1"},              {"@N7", 1234, "  1,234"},        {"@N7", 999999, "999,999"},
-        {"@N7", 1000000, "#######"},        {"@N7", 0, "      0"},
+        {"@N10.2", 123450, "  1,234.50"},
+        {"@N10.2", 0, "      0.00"},
+        {"@N10.2", 5, "      0.05"},
+        {"@N10.2", 99999999, "999,999.99"},
+        {"@N10.2", 100000000, "##########"},
+        {"@N10.2", -123450, " -1,234.50"},
+        {"@N7", 1, "      1"},
+        {"@N7", 1234, "  1,234"},
+        {"@N7", 999999, "999,999"},
+        {"@N7", 1000000, "#######"},
+        {"@N7", 0, "      0"},
     };
     for (const Row& r : rows) EXPECT_EQ(formatNumber(Picture::parse(r.picture), r.value), r.shown) << r.picture;
 
@@ -91,8 +98,8 @@ TEST(Pictures, FormatTable) {
 // formatted, a long run of digits overflowed the width, and @N5.4 showed
 // even the 0 it read from a blank field as #####.
 TEST(Pictures, OutOfBoundsPicturesAreRefused) {
-    for (const char* text : {"@N11353.395", "@N99.64", "@N20.7", "@S256", "@S99999999999999", "@N2147483648",
-                             "@N10.", "@N.2", "@S", "@D14", "@D", "@N5.4", "@N2.1"}) {
+    for (const char* text : {"@N11353.395", "@N99.64", "@N20.7", "@S256", "@S99999999999999", "@N2147483648", "@N10.",
+                             "@N.2", "@S", "@D14", "@D", "@N5.4", "@N2.1"}) {
         EXPECT_THROW(Picture::parse(text), std::invalid_argument) << text;
     }
     const Picture widest = Picture::parse("@S255"), finest = Picture::parse("@N30.6");
@@ -113,13 +120,24 @@ TEST(Pictures, TypedDates) {
         std::optional<Day> day;
     };
     const Row rows[] = {
-        {" 3/07/93", dayNumber(3, 7, 1993)}, {"03/07/93", dayNumber(3, 7, 1993)}, {"030793", dayNumber(3, 7, 1993)},
-        {"3/7/1993", dayNumber(3, 7, 1993)}, {"        ", Day(0)},                {"02/29/04", dayNumber(2, 29, 2004)},
-        {"02/29/01", std::nullopt},          {"13/01/93", std::nullopt},          {"1/1/1800", std::nullopt},
-        {"ab/cd/ef", std::nullopt},          {"3/07", std::nullopt},              {"3//93", std::nullopt},
+        {" 3/07/93", dayNumber(3, 7, 1993)},
+        {"03/07/93", dayNumber(3, 7, 1993)},
+        {"030793", dayNumber(3, 7, 1993)},
+        {"3/7/1993", dayNumber(3, 7, 1993)},
+        {"        ", Day(0)},
+        {"02/29/04", dayNumber(2, 29, 2004)},
+        {"02/29/01", std::nullopt},
+        {"13/01/93", std::nullopt},
+        {"1/1/1800", std::nullopt},
+        {"ab/cd/ef", std::nullopt},
+        {"3/07", std::nullopt},
+        {"3//93", std::nullopt},
         // A four-digit year that mm/dd/yy would show as another year's.
-        {"12252049", dayNumber(12, 25, 2049)}, {"01011950", dayNumber(1, 1, 1950)}, {"02292060", std::nullopt},
-        {"12/25/1949", std::nullopt},          {"12/25/2050", std::nullopt},
+        {"12252049", dayNumber(12, 25, 2049)},
+        {"01011950", dayNumber(1, 1, 1950)},
+        {"02292060", std::nullopt},
+        {"12/25/1949", std::nullopt},
+        {"12/25/2050", std::nullopt},
     };
     for (const Row& r : rows) EXPECT_EQ(parseDate(r.typed), r.day) << '"' << r.typed << '"';
     // What a date field shows is read back as the same day.
@@ -138,13 +156,23 @@ TEST(Pictures, TypedNumbers) {
         std::optional<std::int64_t> value;
     };
     const Row rows[] = {
-        {&money, "1234.5", 123450},   {&money, "  1,234.50", 123450}, {&money, "0.005", 1},
-        {&money, "12", 1200},         {&money, "", 0},                {&money, "1.2.3", std::nullopt},
-        {&money, "12a", std::nullopt}, {&money, "1000000", std::nullopt}, {&whole, "42", 42},
+        {&money, "1234.5", 123450},
+        {&money, "  1,234.50", 123450},
+        {&money, "0.005", 1},
+        {&money, "12", 1200},
+        {&money, "", 0},
+        {&money, "1.2.3", std::nullopt},
+        {&money, "12a", std::nullopt},
+        {&money, "1000000", std::nullopt},
+        {&whole, "42", 42},
         {&whole, "4.2", std::nullopt},
         // The pictures are unsigned: a sign, wherever it stands, is refused.
-        {&money, "-3.25", std::nullopt}, {&money, "3.25-", std::nullopt}, {&money, "  -25.00", std::nullopt},
-        {&money, "-", std::nullopt},     {&money, "+3", std::nullopt},    {&whole, "-42", std::nullopt},
+        {&money, "-3.25", std::nullopt},
+        {&money, "3.25-", std::nullopt},
+        {&money, "  -25.00", std::nullopt},
+        {&money, "-", std::nullopt},
+        {&money, "+3", std::nullopt},
+        {&whole, "-42", std::nullopt},
     };
     for (const Row& r : rows) EXPECT_EQ(parseNumber(*r.p, r.typed), r.value) << '"' << r.typed << '"';
 }

@@ -42,8 +42,10 @@ TEST_F(BackupTest, BackupMakesANewFolderWithAManifestThatVerifies) {
         EXPECT_EQ(e.sha256, sha256(readFile(b1 + "/" + e.file))) << e.file;
         records[e.file] = e.records;
     }
-    EXPECT_EQ(records, (std::map<std::string, long>{{"ITEMFILE.DAT", 4}, {"ITEMCATS.DAT", 3}, {"LOCATION.DAT", 3},
-                                                    {"OWNERS.DAT", 2}, {"HOMETEMP.DAT", 0}}));
+    EXPECT_EQ(
+        records,
+        (std::map<std::string, long>{
+            {"ITEMFILE.DAT", 4}, {"ITEMCATS.DAT", 3}, {"LOCATION.DAT", 3}, {"OWNERS.DAT", 2}, {"HOMETEMP.DAT", 0}}));
     // The copy holds what the folder holds, and verifying it changes no byte.
     const auto bytes = contents(b1);
     Result v = runProgram({"verify", "b1"}, out);
@@ -85,7 +87,8 @@ TEST_F(BackupTest, VerifyTellsEveryProblemOnALineOfItsOwn) {
     // holds a record, made beside the service.
     {
         RawDb db("ITEMFILE.DAT");
-        ASSERT_EQ(db.exec("INSERT INTO memo (pos, notes) VALUES (99, 'LOST'); INSERT INTO freeslot (pos) VALUES (2)"), "");
+        ASSERT_EQ(db.exec("INSERT INTO memo (pos, notes) VALUES (99, 'LOST'); INSERT INTO freeslot (pos) VALUES (2)"),
+                  "");
     }
     r = call({"verify"});
     EXPECT_EQ(r.status, 1);
@@ -141,7 +144,8 @@ TEST(VerifyLarge, EveryKeyEntryOfALargeFileIsChecked) {
 TEST_F(BackupTest, RestorePutsTheBackupInPlaceAndKeepsWhatItReplaced) {
     ASSERT_EQ(call({"backup", "b"}).status, 0);
     const std::string atBackup = call({"export", "--format", "json"}).out;
-    writeFile("more.csv", "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
+    writeFile("more.csv",
+              "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
     ASSERT_EQ(call({"import", "more.csv"}).status, 0);
     const std::string afterImport = call({"export", "--format", "json"}).out;
     std::map<std::string, std::string> current;
@@ -187,7 +191,8 @@ TEST_F(BackupTest, RestoreRefusesABadBackupAndChangesNothing) {
 // as a full disk would) leaves the data folder as it was.
 TEST_F(BackupTest, ARestoreCutShortLeavesTheFolderAsItWas) {
     ASSERT_EQ(call({"backup", "b"}).status, 0);
-    writeFile("more.csv", "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
+    writeFile("more.csv",
+              "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
     ASSERT_EQ(call({"import", "more.csv"}).status, 0);
     const auto before = contents(dir.path());
     pid_t child = fork();
@@ -219,7 +224,8 @@ TEST_F(BackupTest, RestoreIntoAFolderWithoutDataFiles) {
     const std::string fresh = sub("fresh");
     Result r = call({"-C", fresh, "restore", "b"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "restored from b: 4 items, 3 categories, 3 locations, 2 owners; there were no data files to replace\n");
+    EXPECT_EQ(r.out,
+              "restored from b: 4 items, 3 categories, 3 locations, 2 owners; there were no data files to replace\n");
     EXPECT_EQ(listing(fresh), kFiveFiles);
     EXPECT_EQ(call({"-C", fresh, "export"}).out, call({"export"}).out);
 

@@ -47,30 +47,31 @@ TEST_P(UsageErrors, ExitTwoWithTheReasonOnStandardError) {
     EXPECT_TRUE(listing(dir.path()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors,
-                         ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"bogus"}},
-                                           UsageCase{"UnknownOption", {"export", "--bogus"}},
-                                           UsageCase{"BadFormat", {"export", "--format", "xml"}},
-                                           UsageCase{"BadList", {"export", "--list", "rooms"}},
-                                           UsageCase{"ImportWithoutFile", {"import"}},
-                                           UsageCase{"FindWithoutWords", {"find"}},
-                                           UsageCase{"BackupWithoutDestination", {"backup"}},
-                                           UsageCase{"RestoreWithoutSource", {"restore"}},
-                                           UsageCase{"FillWithoutValue", {"import", "x.csv", "--fill", "owner"}},
-                                           UsageCase{"FillOfNoColumn", {"import", "x.csv", "--fill", "size=3"}},
-                                           UsageCase{"FillWithBadDate",
-                                                     {"import", "x.csv", "--fill", "purchase_date=2026-13-01"}},
-                                           UsageCase{"MissingDirValue", {"-C"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cli, UsageErrors,
+    ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"bogus"}},
+                      UsageCase{"UnknownOption", {"export", "--bogus"}},
+                      UsageCase{"BadFormat", {"export", "--format", "xml"}},
+                      UsageCase{"BadList", {"export", "--list", "rooms"}}, UsageCase{"ImportWithoutFile", {"import"}},
+                      UsageCase{"FindWithoutWords", {"find"}}, UsageCase{"BackupWithoutDestination", {"backup"}},
+                      UsageCase{"RestoreWithoutSource", {"restore"}},
+                      UsageCase{"FillWithoutValue", {"import", "x.csv", "--fill", "owner"}},
+                      UsageCase{"FillOfNoColumn", {"import", "x.csv", "--fill", "size=3"}},
+                      UsageCase{"FillWithBadDate", {"import", "x.csv", "--fill", "purchase_date=2026-13-01"}},
+                      UsageCase{"MissingDirValue", {"-C"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A mistyped -C must not leave five empty files behind: every command but
 // import says there are no data files, exits 1 and makes nothing.
 TEST(Conventions, NoDataFilesIsRefusedAndNothingIsMade) {
     TestDir dir;
     std::filesystem::create_directory(dir.path() + "/empty");
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"export"}, {"export", "--format", "json", "-o", "x.json"}, {"find", "lamp"}, {"backup", "b"},
-             {"verify"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"export"},
+                                               {"export", "--format", "json", "-o", "x.json"},
+                                               {"find", "lamp"},
+                                               {"backup", "b"},
+                                               {"verify"}}) {
         std::vector<std::string> all{"-C", "empty"};
         all.insert(all.end(), args.begin(), args.end());
         Result r = runProgram(all, dir.path());
@@ -91,7 +92,8 @@ TEST(Conventions, FilesInUseAreRefusedAndLeftAlone) {
     TestDir dir;
     resetDataFiles();
     household();
-    writeFile("more.csv", "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
+    writeFile("more.csv",
+              "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
     std::filesystem::create_directory("b");
     ASSERT_EQ(call({"backup", "b/ok"}).status, 0);
     int ready[2], done[2];
@@ -112,8 +114,12 @@ TEST(Conventions, FilesInUseAreRefusedAndLeftAlone) {
     ASSERT_EQ(c, 'y');
     std::map<std::string, std::string> before;
     for (const std::string& f : kFiveFiles) before[f] = readFile(f);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"export"}, {"import", "more.csv"}, {"find", "lamp"}, {"backup", "b/new"}, {"verify"}, {"restore", "b/ok"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"export"},
+                                                                                      {"import", "more.csv"},
+                                                                                      {"find", "lamp"},
+                                                                                      {"backup", "b/new"},
+                                                                                      {"verify"},
+                                                                                      {"restore", "b/ok"}}) {
         Result r = runProgram(args, dir.path());
         EXPECT_EQ(r.status, 1) << args[0];
         EXPECT_EQ(r.out.find("FILE IS IN USE BY ANOTHER PROGRAM") == std::string::npos &&

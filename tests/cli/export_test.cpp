@@ -117,7 +117,8 @@ TEST(ExportEmpty, EmptyFilesGiveTheHeaderAlone) {
     TestDir dir;
     resetDataFiles();
     fill({}, {}, {}, {});
-    EXPECT_EQ(call({"export"}).out, "rin,name,model,colour,serial,category,location,owner,purchase_date,cost,notes\r\n");
+    EXPECT_EQ(call({"export"}).out,
+              "rin,name,model,colour,serial,category,location,owner,purchase_date,cost,notes\r\n");
     const nlohmann::json j = nlohmann::json::parse(call({"export", "--format", "json"}).out);
     EXPECT_TRUE(j["items"].empty());
     EXPECT_TRUE(j["owners"].empty());

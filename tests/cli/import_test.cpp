@@ -56,21 +56,23 @@ TEST_F(ImportTest, ImportingTheSameFileTwiceChangesNothing) {
 // Every bad row is told, each as FILE:LINE: column: what; nothing is written.
 TEST_F(ImportTest, EveryProblemIsToldAndNothingIsWritten) {
     writeFile("bad.csv", std::string(kHeader) +
-                             "1,,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,5.00,\r\n"                     // 2
+                             "1,,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,5.00,\r\n"                            // 2
                              "2,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,5.00,\r\n"  // 3
-                             "3,PRICE € TAG,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,5.00,\r\n"         // 4
-                             "4,LAMP,\"MODEL\tX\",,,FURNITURE,KITCHEN,ANNA,2020-01-01,5.00,\r\n"     // 5
-                             "5,LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-02-30,5.00,\"two\r\nlines\"\r\n"  // 6-7
-                             "6,LAMP,,,,FURNITURE,KITCHEN,ANNA,01/02/2020,5.00,\r\n"                  // 8
-                             "7,LAMP,,,,FURNITURE,KITCHEN,ANNA,2100-01-01,5.00,\r\n"                  // 9
-                             "8,LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,0.00,\r\n"                  // 10
-                             "9,LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,\"1,000,000.00\",\r\n"      // 11
-                             "10,LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,1.234,\r\n"                // 12
-                             "11,LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,-5,\r\n"                   // 13
-                             "12,LAMP,,,,GARDEN,KITCHEN,NOBODY,2020-01-01,5.00,\r\n"                  // 14
-                             "13,LAMP,,,,FURNITURE,KITCHEN\r\n"                                       // 15
-                             "14,LAMP,,,,FURNITURE,KITCHEN,ANNA,,5.00," + std::string(121, 'N') + "\r\n"  // 16
-                             "15,GOOD LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,5.00,\r\n");          // 17
+                             "3,PRICE € TAG,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,5.00,\r\n"                 // 4
+                             "4,LAMP,\"MODEL\tX\",,,FURNITURE,KITCHEN,ANNA,2020-01-01,5.00,\r\n"            // 5
+                             "5,LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-02-30,5.00,\"two\r\nlines\"\r\n"        // 6-7
+                             "6,LAMP,,,,FURNITURE,KITCHEN,ANNA,01/02/2020,5.00,\r\n"                        // 8
+                             "7,LAMP,,,,FURNITURE,KITCHEN,ANNA,2100-01-01,5.00,\r\n"                        // 9
+                             "8,LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,0.00,\r\n"                        // 10
+                             "9,LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,\"1,000,000.00\",\r\n"            // 11
+                             "10,LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,1.234,\r\n"                      // 12
+                             "11,LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,-5,\r\n"                         // 13
+                             "12,LAMP,,,,GARDEN,KITCHEN,NOBODY,2020-01-01,5.00,\r\n"                        // 14
+                             "13,LAMP,,,,FURNITURE,KITCHEN\r\n"                                             // 15
+                             "14,LAMP,,,,FURNITURE,KITCHEN,ANNA,,5.00," +
+                             std::string(121, 'N') +
+                             "\r\n"                                                           // 16
+                             "15,GOOD LAMP,,,,FURNITURE,KITCHEN,ANNA,2020-01-01,5.00,\r\n");  // 17
     const std::string before = call({"export", "--format", "json"}).out;
     Result r = runProgram({"import", "bad.csv"}, dir.path());
     EXPECT_EQ(r.status, 1);
@@ -97,8 +99,9 @@ TEST_F(ImportTest, EveryProblemIsToldAndNothingIsWritten) {
 }
 
 TEST_F(ImportTest, TextIsTakenAsTheFormTakesIt) {
-    writeFile("case.csv", std::string(kHeader) +
-                              "9,  desk lamp,ikéa,,,furniture,Office,anna,2024-05-06,\"1,234.5\",\"  two\nlines \"\r\n");
+    writeFile("case.csv",
+              std::string(kHeader) +
+                  "9,  desk lamp,ikéa,,,furniture,Office,anna,2024-05-06,\"1,234.5\",\"  two\nlines \"\r\n");
     Result r = call({"import", "case.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     // Capitals (a-z only), leading blanks dropped, a line end in the notes a
@@ -123,11 +126,11 @@ TEST_F(ImportTest, NewItemsAreNumberedAsTheFormNumbersThem) {
 
 TEST_F(ImportTest, KeptNumbersThatClashAreProblems) {
     writeFile("keep.csv", std::string(kHeader) +
-                              "5,KETTLE,,WHITE,,KITCHEN,KITCHEN,ANNA,1999-01-02,29.99,\r\n"   // the same: skipped
-                              "2,DESKTOP,,,,ELECTRONICS,OFFICE,ANNA,2023-11-02,5.00,\r\n"     // differs
+                              "5,KETTLE,,WHITE,,KITCHEN,KITCHEN,ANNA,1999-01-02,29.99,\r\n"  // the same: skipped
+                              "2,DESKTOP,,,,ELECTRONICS,OFFICE,ANNA,2023-11-02,5.00,\r\n"    // differs
                               "9,MUG,,,,KITCHEN,KITCHEN,ANNA,2023-11-02,5.00,\r\n"
-                              "9,CUP,,,,KITCHEN,KITCHEN,ANNA,2023-11-02,5.00,\r\n"            // twice in the file
-                              ",PLATE,,,,KITCHEN,KITCHEN,ANNA,2023-11-02,5.00,\r\n");         // no number
+                              "9,CUP,,,,KITCHEN,KITCHEN,ANNA,2023-11-02,5.00,\r\n"     // twice in the file
+                              ",PLATE,,,,KITCHEN,KITCHEN,ANNA,2023-11-02,5.00,\r\n");  // no number
     Result r = call({"import", "keep.csv", "--keep-numbers"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
@@ -161,8 +164,8 @@ TEST_F(ImportTest, HomeboxFilesOfNewerVersionsAndTheirExtras) {
               "hb.csv:3: HB.purchase_date: blank, and the form requires it (--fill purchase_date=VALUE gives one)\n"
               "hb.csv:3: HB.purchase_price: blank, and the form requires it (--fill cost=VALUE gives one)\n"
               "domustak-cli: nothing was imported: 3 problems\n");
-    r = call({"import", "hb.csv", "--fill", "owner=household", "--fill", "purchase_date=2026-01-01", "--fill",
-              "cost=10"});
+    r = call(
+        {"import", "hb.csv", "--fill", "owner=household", "--fill", "purchase_date=2026-01-01", "--fill", "cost=10"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "imported 2, skipped 0, lookups added 0\n");
     const std::string csv = call({"export"}).out;
@@ -178,10 +181,11 @@ TEST_F(ImportTest, HomeboxFilesOfNewerVersionsAndTheirExtras) {
 }
 
 TEST_F(ImportTest, HomeboxReferencesOfOursKeepTheirNumbers) {
-    writeFile("hb.csv", "HB.import_ref,HB.name,HB.location,HB.labels,HB.purchase_price,HB.purchase_time,HB.field.Owner\n"
-                        "domustak-5,KETTLE,KITCHEN,KITCHEN,29.99,1999-01-02,ANNA\n"
-                        "domustak-40,BLENDER,KITCHEN,KITCHEN,45,2020-01-01,ANNA\n"
-                        "domustak-x,MIXER,KITCHEN,KITCHEN,45,2020-01-01,ANNA\n");
+    writeFile("hb.csv",
+              "HB.import_ref,HB.name,HB.location,HB.labels,HB.purchase_price,HB.purchase_time,HB.field.Owner\n"
+              "domustak-5,KETTLE,KITCHEN,KITCHEN,29.99,1999-01-02,ANNA\n"
+              "domustak-40,BLENDER,KITCHEN,KITCHEN,45,2020-01-01,ANNA\n"
+              "domustak-x,MIXER,KITCHEN,KITCHEN,45,2020-01-01,ANNA\n");
     Result r = call({"import", "hb.csv"});
     EXPECT_EQ(r.err,
               "hb.csv:2: HB.import_ref: item 5 is in the file already and differs: colour is \"WHITE\" there, \"\" "
@@ -189,12 +193,13 @@ TEST_F(ImportTest, HomeboxReferencesOfOursKeepTheirNumbers) {
               "hb.csv:4: HB.import_ref: \"domustak-x\" names no item number\n"
               "domustak-cli: nothing was imported: 2 problems\n");
     // With its colour the kettle is item 5 as it stands.
-    writeFile("hb.csv", "HB.import_ref,HB.name,HB.location,HB.labels,HB.purchase_price,HB.purchase_time,HB.field.Owner,"
-                        "HB.field.Colour\n"
-                        "domustak-5,KETTLE,KITCHEN,KITCHEN,29.99,1999-01-02,ANNA,WHITE\n"
-                        "domustak-40,BLENDER,KITCHEN,KITCHEN,45,2020-01-01,ANNA,\n"
-                        ",MIXER,KITCHEN,KITCHEN,45,2020-01-01,ANNA,\n"
-                        ",KETTLE,KITCHEN,KITCHEN,29.99,1999-01-02,ANNA,WHITE\n");
+    writeFile("hb.csv",
+              "HB.import_ref,HB.name,HB.location,HB.labels,HB.purchase_price,HB.purchase_time,HB.field.Owner,"
+              "HB.field.Colour\n"
+              "domustak-5,KETTLE,KITCHEN,KITCHEN,29.99,1999-01-02,ANNA,WHITE\n"
+              "domustak-40,BLENDER,KITCHEN,KITCHEN,45,2020-01-01,ANNA,\n"
+              ",MIXER,KITCHEN,KITCHEN,45,2020-01-01,ANNA,\n"
+              ",KETTLE,KITCHEN,KITCHEN,29.99,1999-01-02,ANNA,WHITE\n");
     r = call({"import", "hb.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     // Item 5 is the first kettle; the second, without a reference, is another.
@@ -225,11 +230,12 @@ TEST_F(ImportTest, JsonBringsItsListsAndTellsTheLineOfEachProblem) {
               "in.json:5: cost: 1.005 has more than two decimal places\n"
               "in.json:9: locations: 24 characters, and at most 20 fit\n"
               "domustak-cli: nothing was imported: 3 problems\n");
-    writeFile("in.json",
-              "{\"format\": \"domustak\", \"version\": 1,\n"
-              " \"items\": [{\"name\": \"Rug\", \"category\": \"Textiles\", \"location\": \"Hall\", \"owner\": \"Anna\",\n"
-              "   \"purchase_date\": \"2020-01-01\", \"cost\": 75.5, \"colour\": \"red\"}],\n"
-              " \"categories\": [\"Textiles\", \"textiles\", \"Garden\"], \"locations\": [\"Hall\"]}\n");
+    writeFile(
+        "in.json",
+        "{\"format\": \"domustak\", \"version\": 1,\n"
+        " \"items\": [{\"name\": \"Rug\", \"category\": \"Textiles\", \"location\": \"Hall\", \"owner\": \"Anna\",\n"
+        "   \"purchase_date\": \"2020-01-01\", \"cost\": 75.5, \"colour\": \"red\"}],\n"
+        " \"categories\": [\"Textiles\", \"textiles\", \"Garden\"], \"locations\": [\"Hall\"]}\n");
     r = call({"import", "in.json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "imported 1, skipped 0, lookups added 3\n");
@@ -265,8 +271,9 @@ TEST_F(ImportTest, TheFormatIsToldFromTheContent) {
     EXPECT_EQ(call({"import", "hb.txt"}).out, "imported 0, skipped 4, lookups added 0\n");
     EXPECT_EQ(call({"import", "j.txt", "--keep-numbers"}).out, "imported 0, skipped 4, lookups added 0\n");
     // A tab-separated file, with a byte order mark, is read too.
-    writeFile("tabs.tsv", "\xEF\xBB\xBFname\tcategory\tlocation\towner\tpurchase_date\tcost\n"
-                          "STOOL\tFURNITURE\tKITCHEN\tANNA\t2020-01-01\t12.00\n");
+    writeFile("tabs.tsv",
+              "\xEF\xBB\xBFname\tcategory\tlocation\towner\tpurchase_date\tcost\n"
+              "STOOL\tFURNITURE\tKITCHEN\tANNA\t2020-01-01\t12.00\n");
     EXPECT_EQ(call({"import", "tabs.tsv"}).out, "imported 1, skipped 0, lookups added 0\n");
 }
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "base/fileerrors.h"
 #include "data/testdir.h"
 #include "data/thingsfile.h"
-#include "base/fileerrors.h"
 #include "store/keyedfile.h"
 
 namespace dk {
@@ -35,7 +35,8 @@ protected:
         file.CLOSE();
         RawDb db(kThings.diskName);
         EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
-        auto rows = db.rows("SELECT t.name || '/' || coalesce(m.notes, '') FROM things t LEFT JOIN memo m USING (pos) ORDER BY t.pos");
+        auto rows = db.rows(
+            "SELECT t.name || '/' || coalesce(m.notes, '') FROM things t LEFT JOIN memo m USING (pos) ORDER BY t.pos");
         return rows;
     }
     TestDir dir;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli/support.h"
-#include "menus/procedures.h"
 #include "frame/directory.h"
 #include "frame/procedure_names.h"
+#include "menus/procedures.h"
 #include "term/headless.h"
 #include "term/terminal.h"
 #include "ui/runtime.h"

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
-#include "data/files.h"
-#include "data/testdir.h"
 #include "base/cp437.h"
 #include "base/fileerrors.h"
 #include "base/values.h"
+#include "cli/command.h"
+#include "data/files.h"
+#include "data/testdir.h"
 
 extern char** environ;
 

@@ -184,7 +184,8 @@ TEST_F(DataFileTest, TvBeforeTvStandBeforeTvaInEveryStringKey) {
         std::vector<const Key*> keys;
     };
     const FileRec files[] = {
-        {&ITEMFILE, &HIF.RECORD,
+        {&ITEMFILE,
+         &HIF.RECORD,
          {&HIF.NAMEORDER, &HIF.OWNERORDER, &HIF.LOCATIONORDR, &HIF.CATEGORYORDR, &HIF.DATEORDER}},
         {&ITEMCATS, &HIC.RECORD, {&HIC.CATEGORIZE}},
         {&LOCATION, &HLF.RECORD, {&HLF.LOCATOR}},

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "store/keyedfile.h"
 #include "base/types.h"
+#include "store/keyedfile.h"
 
 namespace dk::testing_support {
 

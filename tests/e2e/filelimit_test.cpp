@@ -113,7 +113,8 @@ TEST(FileLimit, AWriteThatDoesNotFitEndsTheProgramAndKeepsWhatWasWritten) {
                 saved.push_back(name);
                 break;
             }
-            ASSERT_TRUE(std::chrono::steady_clock::now() < until) << "neither " << name << " nor the stop box\n" << screen;
+            ASSERT_TRUE(std::chrono::steady_clock::now() < until) << "neither " << name << " nor the stop box\n"
+                                                                  << screen;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
@@ -129,7 +130,8 @@ TEST(FileLimit, AWriteThatDoesNotFitEndsTheProgramAndKeepsWhatWasWritten) {
         std::vector<std::string> values;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return std::vector<std::string>{"(failed)"};
-        while (sqlite3_step(st) == SQLITE_ROW) values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
         return values;
     };

@@ -34,8 +34,8 @@ TEST(Printer, WithoutPrnThePrintoutGoesToTheSpoolerAsAPdf) {
         fs::permissions(p, fs::perms::owner_all);
     };
     script(bin / "lpstat", "echo 'system default destination: hallway'\n");
-    script(bin / "lp", "printf '%s\\n' \"$@\" > '" + t + "/args'\nfor a; do f=$a; done\ncp \"$f\" '" + t +
-                           "/job.pdf'\n");
+    script(bin / "lp",
+           "printf '%s\\n' \"$@\" > '" + t + "/args'\nfor a; do f=$a; done\ncp \"$f\" '" + t + "/job.pdf'\n");
 
     TmuxSession s("PATH=" + shellQuote(bin.string()) + ":\"$PATH\" " + shellQuote(DOMUSTAK_BINARY));
     ASSERT_TRUE(s.waitForText("Work on......  Property File")) << s.capture();
@@ -48,8 +48,9 @@ TEST(Printer, WithoutPrnThePrintoutGoesToTheSpoolerAsAPdf) {
     ASSERT_TRUE(fs::exists(fs::path(t) / "job.pdf")) << s.capture();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // lp has finished its copy
     // The job: the destination, the report's name as its title, a PDF named by the moment.
-    EXPECT_TRUE(std::regex_match(slurp(fs::path(t) / "args"),
-                                 std::regex("-d\nhallway\n-t\nworksheet\n.*printouts/[0-9]{8}-[0-9]{6}-worksheet\\.pdf\n")))
+    EXPECT_TRUE(
+        std::regex_match(slurp(fs::path(t) / "args"),
+                         std::regex("-d\nhallway\n-t\nworksheet\n.*printouts/[0-9]{8}-[0-9]{6}-worksheet\\.pdf\n")))
         << slurp(fs::path(t) / "args");
     EXPECT_EQ(slurp(fs::path(t) / "job.pdf").rfind("%PDF-", 0), 0u);
     EXPECT_TRUE(s.waitForText("PRINTED LISTINGS MENU")) << "the menu stays as it was: " << s.capture();

@@ -27,7 +27,8 @@ TEST(Start, ProbeShowsCodePage437AndGivesTheTerminalBack) {
     EXPECT_FALSE(s.alternateScreen());
     // What it printed after giving the terminal back is on the main screen,
     // and nothing of its own screen is left there.
-    EXPECT_TRUE(s.waitForText("termprobe: keys 0106", TmuxSession::Capture::All)) << s.capture(TmuxSession::Capture::All);
+    EXPECT_TRUE(s.waitForText("termprobe: keys 0106", TmuxSession::Capture::All))
+        << s.capture(TmuxSession::Capture::All);
     EXPECT_EQ(s.capture(TmuxSession::Capture::All).find("╔═╗"), std::string::npos);
 }
 
@@ -71,8 +72,11 @@ TEST(Start, AnEmptyFolderGetsTheFiveFiles) {
     struct File {
         const char* name;
         const char* table;
-    } files[] = {{"LOCATION.DAT", "location"}, {"ITEMCATS.DAT", "itemcats"}, {"OWNERS.DAT", "owners"},
-                 {"ITEMFILE.DAT", "itemfile"}, {"HOMETEMP.DAT", "hometemp"}};
+    } files[] = {{"LOCATION.DAT", "location"},
+                 {"ITEMCATS.DAT", "itemcats"},
+                 {"OWNERS.DAT", "owners"},
+                 {"ITEMFILE.DAT", "itemfile"},
+                 {"HOMETEMP.DAT", "hometemp"}};
     for (const File& f : files) {
         SCOPED_TRACE(f.name);
         const std::string path = s.dir() + "/" + f.name;

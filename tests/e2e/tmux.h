@@ -38,8 +38,8 @@
 extern char** environ;
 
 // Skips the test when tmux is not installed.
-#define DOMUSTAK_NEED_TMUX()                                                  \
-    do {                                                                      \
+#define DOMUSTAK_NEED_TMUX()                                                               \
+    do {                                                                                   \
         if (!::dk::e2e::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"; \
     } while (0)
 
@@ -121,12 +121,13 @@ public:
             // No status line (the pane is the whole cols x rows), the pane
             // stays after its program ends, and modified keys are passed on
             // to programs that ask for them.
-            std::fputs("set -g status off\n"
-                       "set -g remain-on-exit on\n"
-                       "set -g extended-keys on\n"
-                       "set -g escape-time 0\n"
-                       "set -g default-terminal tmux-256color\n",
-                       f);
+            std::fputs(
+                "set -g status off\n"
+                "set -g remain-on-exit on\n"
+                "set -g extended-keys on\n"
+                "set -g escape-time 0\n"
+                "set -g default-terminal tmux-256color\n",
+                f);
             std::fclose(f);
         }
         // The shell around the command notes its exit status (tmux's own

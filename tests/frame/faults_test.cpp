@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/procedure_names.h"
 #include "base/fileerrors.h"
 #include "base/programend.h"
 #include "case_name.h"
@@ -17,6 +16,7 @@
 #include "data/testdir.h"
 #include "frame/directory.h"
 #include "frame/domustak.h"
+#include "frame/procedure_names.h"
 #include "program_test.h"
 #include "support/faultsweep.h"
 #include "support/stopbox.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/values.h"
 #include "data/files.h"
 #include "data/testdir.h"
 #include "frame/directory.h"
@@ -14,7 +15,6 @@
 #include "frame/globals.h"
 #include "term/headless.h"
 #include "ui/runtime.h"
-#include "base/values.h"
 
 namespace dk {
 namespace {
@@ -116,7 +116,8 @@ TEST_F(Startup, AnEmptyDirectoryGetsFiveEmptyFilesAndTheMainMenu) {
     Cells blank;
     blank.fill(Cell{' ', 0x07});
     EXPECT_EQ(displayAtStart, blank);
-    EXPECT_EQ(bottomLines(0x07), progress({"LOCATION.DAT", "ITEMCATS.DAT", "OWNERS.DAT", "ITEMFILE.DAT", "HOMETEMP.DAT"}));
+    EXPECT_EQ(bottomLines(0x07),
+              progress({"LOCATION.DAT", "ITEMCATS.DAT", "OWNERS.DAT", "ITEMFILE.DAT", "HOMETEMP.DAT"}));
     for (KeyedFile* f : dataFiles()) EXPECT_EQ(f->RECORDS(), 0) << f->NAME();
     resetDataFiles();
     for (KeyedFile* f : dataFiles()) {
@@ -165,7 +166,8 @@ TEST_F(Startup, OwnersWithADroppedIndexIsRebuiltWithTheRepairLine) {
     DOMUSTAK();
     EXPECT_EQ(startCalls, 1);
     EXPECT_EQ(bottomLines(0x70), std::vector<std::string>{CENTER("REBUILDING KEY FILES FOR OWNERS.DAT", 80)});
-    EXPECT_EQ(bottomLines(0x07), progress({"LOCATION.DAT", "ITEMCATS.DAT", "OWNERS.DAT", "ITEMFILE.DAT", "HOMETEMP.DAT"}));
+    EXPECT_EQ(bottomLines(0x07),
+              progress({"LOCATION.DAT", "ITEMCATS.DAT", "OWNERS.DAT", "ITEMFILE.DAT", "HOMETEMP.DAT"}));
     resetDataFiles();
     RawDb db("OWNERS.DAT");
     EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_master WHERE name = 'owners_ownerident'"), "1");
@@ -201,14 +203,15 @@ TEST_F(Startup, FailedCreateAndFailedRebuildStopTheProgram) {
         const char* what;
         std::function<void()> tamper;  // on a directory with all five files
         std::string message;
-        std::vector<bool> open;        // LOCATION, ITEMCATS, OWNERS, ITEMFILE, HOMETEMP
+        std::vector<bool> open;  // LOCATION, ITEMCATS, OWNERS, ITEMFILE, HOMETEMP
     } cases[] = {
         {"ITEMFILE.DAT missing and its scratch name taken by a folder",
          [] {
              std::filesystem::remove("ITEMFILE.DAT");
              std::filesystem::create_directory("ITEMFILE.DAT-new");
          },
-         "Cannot Create " + padded("ITEMFILE.DAT") + " - Error: ACCESS DENIED", {true, true, true, false, false}},
+         "Cannot Create " + padded("ITEMFILE.DAT") + " - Error: ACCESS DENIED",
+         {true, true, true, false, false}},
         {"OWNERS.DAT with a table where its key belongs",
          [] { RawDb("OWNERS.DAT").exec("DROP INDEX owners_ownerident; CREATE TABLE owners_ownerident (x)"); },
          "Cannot Build " + padded("OWNERS.DAT") +
@@ -236,7 +239,8 @@ TEST_F(Startup, FailedCreateAndFailedRebuildStopTheProgram) {
 TEST(EndReport, TheWholeMessageOnOneLineInUtf8) {
     EXPECT_EQ(endReport("Cannot Open " + padded("LOCATION.DAT") + " - Error: FILE IS DAMAGED"),
               "domustak: Cannot Open LOCATION.DAT" + std::string(52, ' ') + " - Error: FILE IS DAMAGED\n");
-    EXPECT_EQ(endReport("Error: DISK FULL Adding CAF\x82 \xAB"), "domustak: Error: DISK FULL Adding CAF\u00E9 \u00BD\n");
+    EXPECT_EQ(endReport("Error: DISK FULL Adding CAF\x82 \xAB"),
+              "domustak: Error: DISK FULL Adding CAF\u00E9 \u00BD\n");
 }
 
 }  // namespace

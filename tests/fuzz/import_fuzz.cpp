@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Item& item : p.items) {
         check(item.record.RIN >= 1 && item.record.RIN <= 9'999'999);
         check(numbers.insert(item.record.RIN).second);
-        check(!item.record.ITEMNAME.blank() && !item.record.ITEMCATEGORY.blank() &&
-              !item.record.ITEMLOCATION.blank() && !item.record.OWNERNAME.blank());
+        check(!item.record.ITEMNAME.blank() && !item.record.ITEMCATEGORY.blank() && !item.record.ITEMLOCATION.blank() &&
+              !item.record.OWNERNAME.blank());
         check(item.record.ITEMCOST.cents >= 1 && item.record.ITEMCOST.cents <= 99'999'999);
         check(item.record.PURCHASEDATE > 0);
     }

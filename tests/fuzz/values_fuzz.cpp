@@ -64,17 +64,13 @@ void picture(std::string_view text, std::string_view typed, std::int64_t scaled,
     const dk::Picture again = dk::Picture::parse(p.text());
     check(again.kind == p.kind && again.width == p.width && again.decimals == p.decimals && again.form == p.form);
     switch (p.kind) {
-        case dk::Picture::String:
-            check(int(dk::formatString(p, typed).size()) == p.width);
-            break;
-        case dk::Picture::Date:
-            check(int(dk::formatDate(p, day).size()) == p.width);
-            break;
-        case dk::Picture::Number:
-            check(p.decimals >= 0 && p.decimals < p.width);
-            numberRoundTrip(p, scaled);
-            typedNumber(p, typed);
-            break;
+    case dk::Picture::String: check(int(dk::formatString(p, typed).size()) == p.width); break;
+    case dk::Picture::Date: check(int(dk::formatDate(p, day).size()) == p.width); break;
+    case dk::Picture::Number:
+        check(p.decimals >= 0 && p.decimals < p.width);
+        numberRoundTrip(p, scaled);
+        typedNumber(p, typed);
+        break;
     }
 }
 

@@ -75,12 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"February29OfALeapYear", "022992", true, dayNumber(2, 29, 92).value()},
                       DateCase{"ATwoDigitYearBelow50IsOfThe2000s", "010100", true, dayNumber(1, 1, 2000).value()},
                       DateCase{"ATwoDigitYearFrom50IsOfThe1900s", "010150", true, dayNumber(1, 1, 1950).value()},
-                      DateCase{"NothingTypedIsNoDate", "", true, 0},
-                      DateCase{"Month13", "130193", false, 0},
-                      DateCase{"Month0", "001093", false, 0},
-                      DateCase{"Day32", "013293", false, 0},
-                      DateCase{"February29OfACommonYear", "022993", false, 0},
-                      DateCase{"NoYear", "0307", false, 0}),
+                      DateCase{"NothingTypedIsNoDate", "", true, 0}, DateCase{"Month13", "130193", false, 0},
+                      DateCase{"Month0", "001093", false, 0}, DateCase{"Day32", "013293", false, 0},
+                      DateCase{"February29OfACommonYear", "022993", false, 0}, DateCase{"NoYear", "0307", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Dialogs, AskDatesLeavesTheTypedRangeWhateverItsOrder) {
@@ -109,9 +106,9 @@ TEST_F(Dialogs, ASecondDialogStartsFromTheRangeOfTheFirst) {
 struct EndCase {
     const char* name;
     Keys keys;
-    int action;     // ACTIONCODE afterwards (entered with 2)
-    KeyCode last;   // KEYCODE() afterwards
-    Day start;      // the range afterwards (it was 3/07/93 to 12/31/93)
+    int action;              // ACTIONCODE afterwards (entered with 2)
+    KeyCode last;            // KEYCODE() afterwards
+    Day start;               // the range afterwards (it was 3/07/93 to 12/31/93)
     std::vector<int> waits;  // the date that waited at each key: 1 start, 2 end
 };
 
@@ -147,11 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"EscOnTheStartDateLeaves", {key::Esc}, 2, key::Esc, kKept, {1}},
         EndCase{"UpOnTheStartDateWaitsThereAgain", {key::Up, key::Esc}, 2, key::Esc, kKept, {1, 1}},
         EndCase{"EscOnTheEndDateGoesBackToTheStart", {key::Enter, key::Esc, key::Esc}, 2, key::Esc, kKept, {1, 2, 1}},
-        EndCase{"EscOnAChangedDateTakesTheChangeBack", {key::CtrlHome, key::Esc, key::Esc}, 2, key::Esc, kKept,
-                {1, 1, 1}},
+        EndCase{
+            "EscOnAChangedDateTakesTheChangeBack", {key::CtrlHome, key::Esc, key::Esc}, 2, key::Esc, kKept, {1, 1, 1}},
         EndCase{"CtrlEscLeaves", {key::CtrlEsc}, 2, key::CtrlEsc, kKept, {1}},
-        EndCase{"CtrlEscKeepsACompletedStartDate", kRetype + Keys{key::Enter, key::CtrlEsc}, 2, key::CtrlEsc,
-                kRetyped, {1, 1, 1, 1, 1, 1, 1, 1, 2}}),
+        EndCase{"CtrlEscKeepsACompletedStartDate",
+                kRetype + Keys{key::Enter, key::CtrlEsc},
+                2,
+                key::CtrlEsc,
+                kRetyped,
+                {1, 1, 1, 1, 1, 1, 1, 1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The choices: where the pick list opens ----------------------------------------------------
@@ -177,16 +178,15 @@ TEST_P(ListOpens, OnTheEntryTheItemBufferNames) {
     EXPECT_EQ(textAt(at(0), 7, 45, 25), clipped(c.itemValue)) << "the dialog shows the item buffer's value";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AskCategory, ListOpens,
-    ::testing::Values(OpenCase{"AnEntryOfTheList", "LOC 05", 5, 16, 1},
-                      OpenCase{"ItsLettersInAnyCase", "loc 07", 7, 18, 1},
-                      OpenCase{"AnEntryNearTheEndOpensTheLastPage", "LOC 25", 19, 30, 7},
-                      OpenCase{"ANameNotInTheListOpensOnTheNextEntry", "LOC 05A", 6, 17, 1},
-                      OpenCase{"ANameBelowEveryEntry", "A", 1, 12, 1},
-                      OpenCase{"ABlankName", "", 1, 12, 1},
-                      OpenCase{"ANameAfterEveryEntryOpensTheLastPage", "ZZZ", 19, 30, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AskCategory, ListOpens,
+                         ::testing::Values(OpenCase{"AnEntryOfTheList", "LOC 05", 5, 16, 1},
+                                           OpenCase{"ItsLettersInAnyCase", "loc 07", 7, 18, 1},
+                                           OpenCase{"AnEntryNearTheEndOpensTheLastPage", "LOC 25", 19, 30, 7},
+                                           OpenCase{"ANameNotInTheListOpensOnTheNextEntry", "LOC 05A", 6, 17, 1},
+                                           OpenCase{"ANameBelowEveryEntry", "A", 1, 12, 1},
+                                           OpenCase{"ABlankName", "", 1, 12, 1},
+                                           OpenCase{"ANameAfterEveryEntryOpensTheLastPage", "ZZZ", 19, 30, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The choices: picking ---------------------------------------------------------------------
 
@@ -249,14 +249,12 @@ const Asked kOwnerAt12{&kOwnerView, 12, 45}, kLocationAt12{&kLocationView, 12, 4
 
 INSTANTIATE_TEST_SUITE_P(
     EveryDialog, Choosing,
-    ::testing::Values(ChoiceCase{"ASKCATEGORY", {kCategoryAt7}, 9}, ChoiceCase{"ASKLOCATION", {kLocationAt7}, 9},
-                      ChoiceCase{"ASKOWNER", {kOwnerAt7}, 9},
-                      ChoiceCase{"ASKCATOWNER", {kCategoryAt7, kOwnerAt12}, 14},
-                      ChoiceCase{"ASKCATLOC", {kCategoryAt7, kLocationAt12}, 14},
-                      ChoiceCase{"ASKOWNERLOC", {kOwnerAt7, kLocationAt12}, 14},
-                      ChoiceCase{"ASKCOMBINED",
-                                 {{&kCategoryView, 6, 45}, {&kOwnerView, 11, 45}, {&kLocationView, 16, 47}},
-                                 18}),
+    ::testing::Values(
+        ChoiceCase{"ASKCATEGORY", {kCategoryAt7}, 9}, ChoiceCase{"ASKLOCATION", {kLocationAt7}, 9},
+        ChoiceCase{"ASKOWNER", {kOwnerAt7}, 9}, ChoiceCase{"ASKCATOWNER", {kCategoryAt7, kOwnerAt12}, 14},
+        ChoiceCase{"ASKCATLOC", {kCategoryAt7, kLocationAt12}, 14},
+        ChoiceCase{"ASKOWNERLOC", {kOwnerAt7, kLocationAt12}, 14},
+        ChoiceCase{"ASKCOMBINED", {{&kCategoryView, 6, 45}, {&kOwnerView, 11, 45}, {&kLocationView, 16, 47}}, 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Backing out from list to list ---------------------------------------------------------------
@@ -367,7 +365,7 @@ TEST_F(Dialogs, TheCallersActionCodeComesBackAfterEveryList) {
 
 struct EmptyCase {
     const char* name;
-    Keys keys;  // the first closes the notice
+    Keys keys;    // the first closes the notice
     bool goesOn;  // the dialog went on to the dates with a blank category
     KeyCode last;
 };

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/procedure_names.h"
 #include "base/fileerrors.h"
 #include "case_name.h"
 #include "frame/directory.h"
+#include "frame/procedure_names.h"
 #include "items/session.h"
 #include "support/faultsweep.h"
 #include "support/stopbox.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
-#include "items/browse_session.h"
 #include "base/fileerrors.h"
 #include "case_name.h"
+#include "golden.h"
+#include "items/browse_session.h"
 
 namespace dk::testing_support {
 namespace {
@@ -79,32 +79,42 @@ protected:
 
 golden::Screen blankForm(const Variant& v) {
     const int top = 3;
-    golden::Screen g{top, 3, {}, {}, {{'y', 0x1E}, {'r', 0x74}, {'w', 0x1F}, {'g', 0x71}, {'s', 0x08}, {'z', 0x00},
-                                      {'t', 0x4E}, {'e', 0x70}, {'f', 0x0F}}};
+    golden::Screen g{top,
+                     3,
+                     {},
+                     {},
+                     {{'y', 0x1E},
+                      {'r', 0x74},
+                      {'w', 0x1F},
+                      {'g', 0x71},
+                      {'s', 0x08},
+                      {'z', 0x00},
+                      {'t', 0x4E},
+                      {'e', 0x70},
+                      {'f', 0x0F}}};
     if (v.shift == 0) {
         g.text.push_back("");
         g.attrs.push_back("ttttttttttttt.................................................tttttttttttt..");
     }
-    const std::vector<std::string> box{
-        "┌─────────────────────────────────────────────────────────────────────────┐",
-        "│ F-1 = HELP                                                   ESC = EXIT │",
-        "│ Today is                                                                │",
-        "│                                                                         │",
-        "│  Item Name                              Color                           │",
-        "│                                                                         │",
-        "│     Model                        Serial Number                          │",
-        "│                                                                         │",
-        "│ Category                              Owner                             │",
-        "│                                                                         │",
-        "│     Location/Room               Purchase Date               Item Cost   │",
-        "│                                                           $             │",
-        "│                                                                         │",
-        "│  Notes:                                                                 │",
-        "│                                                                         │",
-        "│                                                                         │",
-        "├─────────────────────┬───────── RIN         ───────┬─────────────────────┤",
-        "│  F-5 = PRINT record │  CRTL & ESC = ABORT action  │  F-10 = SAVE record │",
-        "└─────────────────────┴─────────────────────────────┴─────────────────────┘"};
+    const std::vector<std::string> box{"┌─────────────────────────────────────────────────────────────────────────┐",
+                                       "│ F-1 = HELP                                                   ESC = EXIT │",
+                                       "│ Today is                                                                │",
+                                       "│                                                                         │",
+                                       "│  Item Name                              Color                           │",
+                                       "│                                                                         │",
+                                       "│     Model                        Serial Number                          │",
+                                       "│                                                                         │",
+                                       "│ Category                              Owner                             │",
+                                       "│                                                                         │",
+                                       "│     Location/Room               Purchase Date               Item Cost   │",
+                                       "│                                                           $             │",
+                                       "│                                                                         │",
+                                       "│  Notes:                                                                 │",
+                                       "│                                                                         │",
+                                       "│                                                                         │",
+                                       "├─────────────────────┬───────── RIN         ───────┬─────────────────────┤",
+                                       "│  F-5 = PRINT record │  CRTL & ESC = ABORT action  │  F-10 = SAVE record │",
+                                       "└─────────────────────┴─────────────────────────────┴─────────────────────┘"};
     for (const std::string& r : box) g.text.push_back(r);
     g.text.push_back("");
     const std::string bars(75, 'y'), panel = "y" + std::string(73, 'g') + "y";
@@ -134,11 +144,16 @@ TEST_P(FormScreen, ChangeModeOverItsCaller) {
     golden::Screen want = blankForm(v);
     const golden::Ink entry{'e', 0x70}, selected{'f', 0x0F};
     const std::vector<Shown> fields{
-        {8, 17, "TV                       "},   {8, 52, "BLACK               "},
-        {10, 16, "SONY 21             "},       {10, 53, "X1                  "},
-        {12, 15, "APPLIANCES               "},  {12, 50, "ANN                      "},
-        {15, 9, "ATTIC               "},        {15, 39, " 3/07/93"},
-        {15, 64, "    349.99"},                 {17, 14, "FIRST LINE" + std::string(50, ' ')},
+        {8, 17, "TV                       "},
+        {8, 52, "BLACK               "},
+        {10, 16, "SONY 21             "},
+        {10, 53, "X1                  "},
+        {12, 15, "APPLIANCES               "},
+        {12, 50, "ANN                      "},
+        {15, 9, "ATTIC               "},
+        {15, 39, " 3/07/93"},
+        {15, 64, "    349.99"},
+        {17, 14, "FIRST LINE" + std::string(50, ' ')},
         {18, 14, std::string(60, ' ')},
     };
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -217,14 +232,13 @@ TEST_P(Required, CannotBeLeftEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Required,
-    ::testing::Values(RequiredCase{"BlankNameWithEnter", {}, "", key::Enter, 8, 17},
-                      RequiredCase{"BlankNameWithF10", {}, "", key::F10, 8, 17},
-                      RequiredCase{"BlankDateWithEnter", {"X", "", "", "", "TOOLS", "ANN", "BATH"}, "", key::Enter,
-                                   15, 39},
-                      RequiredCase{"ZeroCostWithEnter", {"X", "", "", "", "TOOLS", "ANN", "BATH"}, "010195",
-                                   key::Enter, 15, 64},
-                      RequiredCase{"ZeroCostWithF10", {"X", "", "", "", "TOOLS", "ANN", "BATH"}, "010195", key::F10,
-                                   15, 64}), CaseName());
+    ::testing::Values(
+        RequiredCase{"BlankNameWithEnter", {}, "", key::Enter, 8, 17},
+        RequiredCase{"BlankNameWithF10", {}, "", key::F10, 8, 17},
+        RequiredCase{"BlankDateWithEnter", {"X", "", "", "", "TOOLS", "ANN", "BATH"}, "", key::Enter, 15, 39},
+        RequiredCase{"ZeroCostWithEnter", {"X", "", "", "", "TOOLS", "ANN", "BATH"}, "010195", key::Enter, 15, 64},
+        RequiredCase{"ZeroCostWithF10", {"X", "", "", "", "TOOLS", "ANN", "BATH"}, "010195", key::F10, 15, 64}),
+    CaseName());
 
 // An impossible purchase date and F10: the form stops at the date with a
 // beep, the date keeps what was typed and stays in edit, and nothing is
@@ -265,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, ImpossibleDate, ::testing::Values(kItemForm, 
 TEST_F(ItemFormTest, UnknownCategoryOpensTheTableInSelectModeAndTakesThePick) {
     newItem(1);
     enter({"X", "", "", "", "fu"});  // FURNITURE is the first category not below FU
-    keys({key::Enter});             // picks it
+    keys({key::Enter});              // picks it
     keys({key::CtrlEsc});
     runForm(proc::ITEMFORM, 1);
     const Cells& list = at(std::size_t(hb.keysRead() - 2));
@@ -279,7 +293,7 @@ TEST_F(ItemFormTest, UnknownCategoryOpensTheTableInSelectModeAndTakesThePick) {
 struct LookupCase {
     const char* name;
     Variant form;
-    std::string list;   // what the list shows of itself
+    std::string list;  // what the list shows of itself
 };
 
 class BlankOwner : public ItemFormTest, public ::testing::WithParamInterface<LookupCase> {};
@@ -289,8 +303,8 @@ TEST_P(BlankOwner, OpensTheOwnerListUntilOneIsChosen) {
     storeTv();
     HIF.OWNERNAME = "";
     for (int i = 0; i < 6; ++i) keys({key::Enter});  // to the owner, which is blank
-    keys({key::Esc});                                 // leaves the list without a choice: back in the owner field
-    keys({key::Enter, key::Enter});                   // blank again: the list again, and the pick
+    keys({key::Esc});                                // leaves the list without a choice: back in the owner field
+    keys({key::Enter, key::Enter});                  // blank again: the list again, and the pick
     keys({key::CtrlEsc});
     runForm(c.form.procedure, 2);
     EXPECT_TRUE(shows(at(6), c.list));
@@ -301,7 +315,8 @@ TEST_P(BlankOwner, OpensTheOwnerListUntilOneIsChosen) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlankOwner,
                          ::testing::Values(LookupCase{"ItemForm", kItemForm, "ITEM OWNER TABLE"},
-                                           LookupCase{"ItemView", kItemView, "OWNER"}), CaseName());
+                                           LookupCase{"ItemView", kItemView, "OWNER"}),
+                         CaseName());
 
 TEST_F(ItemFormTest, ItemViewTakesTheBlankOfAnEmptyPickList) {
     storeTv();
@@ -309,7 +324,7 @@ TEST_F(ItemFormTest, ItemViewTakesTheBlankOfAnEmptyPickList) {
     for (OWNERS.NEXT(); ERRORCODE() == 0; OWNERS.NEXT()) OWNERS.DELETE();
     ASSERT_EQ(OWNERS.RECORDS(), 0);
     for (int i = 0; i < 6; ++i) keys({key::Enter});  // ANN is no owner any more
-    keys({key::Enter});                               // acknowledges the no-record notice
+    keys({key::Enter});                              // acknowledges the no-record notice
     keys({key::CtrlEsc});
     runForm(proc::ITEMVIEW, 2);
     EXPECT_EQ(CLIP(HIF.OWNERNAME.view()), "");
@@ -346,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Delete,
                                            DeleteCase{"LetterBeepsThenEnter", {'x', key::Enter}, true, 1},
                                            DeleteCase{"UpWaitsAgain", {key::Up, key::Enter}, true, 0},
                                            DeleteCase{"Esc", {key::Esc}, false, 0},
-                                           DeleteCase{"CtrlEsc", {key::CtrlEsc}, false, 0}), CaseName());
+                                           DeleteCase{"CtrlEsc", {key::CtrlEsc}, false, 0}),
+                         CaseName());
 
 // ---- Failed writes ---------------------------------------------------------------------------
 
@@ -409,8 +425,8 @@ TEST_P(FailedWrite, NamesTheErrorAndTheOperation) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
                          ::testing::Values(FailedWriteCase{"Change", 2, {key::F10, key::Enter}, "Changing ITEMFILE"},
-                                           FailedWriteCase{"Delete", 3, {key::Enter, key::Enter},
-                                                           "Deleting from ITEMFILE"}),
+                                           FailedWriteCase{
+                                               "Delete", 3, {key::Enter, key::Enter}, "Deleting from ITEMFILE"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- F1 and F5 -------------------------------------------------------------------------------

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "golden.h"
 #include "items/session.h"
-#include "base/cp437.h"
 
 namespace dk::testing_support {
 namespace {
@@ -122,7 +122,8 @@ struct EmptyCase {
 };
 
 TEST_P(PickList, AnEmptyFileShowsTheNoticeAndGivesABlankEntry) {
-    const EmptyCase cases[] = {{"Enter", key::Enter, 0}, {"F10", key::F10, 0}, {"Esc", key::Esc, 5}, {"Ctrl+Esc", key::CtrlEsc, 5}};
+    const EmptyCase cases[] = {
+        {"Enter", key::Enter, 0}, {"F10", key::F10, 0}, {"Esc", key::Esc, 5}, {"Ctrl+Esc", key::CtrlEsc, 5}};
     for (const EmptyCase& c : cases) {
         SCOPED_TRACE(c.name);
         shots.clear();

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/values.h"
 #include "data/files.h"
 #include "items/procedures.h"
 #include "lookups/session.h"
-#include "base/values.h"
 
 namespace dk::testing_support {
 

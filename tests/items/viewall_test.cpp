@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "golden.h"
 #include "items/browse_session.h"
-#include "case_name.h"
 
 namespace dk::testing_support {
 namespace {
@@ -110,23 +110,23 @@ TEST_F(ViewAllTest, ScreenOverItsCaller) {
     const Cells caller = paintCaller();
     keys({key::Esc});
     run(proc::VIEWALL);
-    golden::Screen want{
-        2, 2,
-        {"╒═══════════════════════════════════════════════════════════════════════════╕",
-         "│ F-1 = HELP                                                     ESC = EXIT │",
-         "│             All items purchased between  1/01/90 and 12/31/99             │",
-         "│                   Press INSert key to ADD a new item or                   │",
-         "│         ENTER the item NAME to find...[                         ]         │",
-         "╞═══════════════════════════════════════════════════════════════════════════╡",
-         "│  Item Name                   Model                  Location / Room       │"},
-        {"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwz",
-         "wyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwyyyyyyyyyyyyyyyyws",
-         "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwwwllllllllwwwwwwwwwwwwwws",
-         "wwyyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyyyws",
-         "wwyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyylllllllllllllllllllllllllyyyyyyyyyyws",
-         "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwws",
-         "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwws"},
-        {{'w', 0x4F}, {'y', 0x4E}, {'k', 0x0E}, {'l', 0x70}, {'b', 0x07}, {'s', 0x08}, {'z', 0x00}}};
+    golden::Screen want{2,
+                        2,
+                        {"╒═══════════════════════════════════════════════════════════════════════════╕",
+                         "│ F-1 = HELP                                                     ESC = EXIT │",
+                         "│             All items purchased between  1/01/90 and 12/31/99             │",
+                         "│                   Press INSert key to ADD a new item or                   │",
+                         "│         ENTER the item NAME to find...[                         ]         │",
+                         "╞═══════════════════════════════════════════════════════════════════════════╡",
+                         "│  Item Name                   Model                  Location / Room       │"},
+                        {"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwz",
+                         "wyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwyyyyyyyyyyyyyyyyws",
+                         "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwllllllllwwwwwllllllllwwwwwwwwwwwwwws",
+                         "wwyyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyyyws",
+                         "wwyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyylllllllllllllllllllllllllyyyyyyyyyyws",
+                         "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwws",
+                         "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwws"},
+                        {{'w', 0x4F}, {'y', 0x4E}, {'k', 0x0E}, {'l', 0x70}, {'b', 0x07}, {'s', 0x08}, {'z', 0x00}}};
     // Rows 9 to 18: the list panel, arrows at both ends of its first and
     // last rows.
     for (int r = 9; r <= 18; ++r) {
@@ -266,12 +266,20 @@ TEST_P(RunningTotal, FollowsTheForm) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunningTotal,
     ::testing::Values(
-        TotalCase{"CostRaised", key::Enter, true, [] { HIF.ITEMCOST = Money(15033); }, "    173.79",
+        TotalCase{"CostRaised",
+                  key::Enter,
+                  true,
+                  [] { HIF.ITEMCOST = Money(15033); },
+                  "    173.79",
                   {"ITEM 01", "ITEM 02", "ITEM 03"}},
-        TotalCase{"ChangedWithF10", key::F10, true, [] { HIF.ITEMCOST = Money(1); }, "     23.47",
+        TotalCase{"ChangedWithF10",
+                  key::F10,
+                  true,
+                  [] { HIF.ITEMCOST = Money(1); },
+                  "     23.47",
                   {"ITEM 01", "ITEM 02", "ITEM 03"}},
-        TotalCase{"MovedOutOfTheRange", key::Enter, true, [] { HIF.PURCHASEDATE = 5; }, "     23.46",
-                  {"ITEM 02", "ITEM 03"}},
+        TotalCase{
+            "MovedOutOfTheRange", key::Enter, true, [] { HIF.PURCHASEDATE = 5; }, "     23.46", {"ITEM 02", "ITEM 03"}},
         TotalCase{"ChangeAbandoned", key::Enter, false, nullptr, "    123.46", {"ITEM 01", "ITEM 02", "ITEM 03"}},
         TotalCase{"Deleted", key::Del, true, nullptr, "     23.46", {"ITEM 02", "ITEM 03"}},
         TotalCase{"DeleteAbandoned", key::Del, false, nullptr, "    123.46", {"ITEM 01", "ITEM 02", "ITEM 03"}},
@@ -294,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "    123.46",
                   {"ITEM 01", "ITEM 02", "ITEM 03"}},
-        TotalCase{"AddAbandoned", key::Ins, false, nullptr, "    123.46", {"ITEM 01", "ITEM 02", "ITEM 03"}}), CaseName());
+        TotalCase{"AddAbandoned", key::Ins, false, nullptr, "    123.46", {"ITEM 01", "ITEM 02", "ITEM 03"}}),
+    CaseName());
 
 // ---- Numbering ---------------------------------------------------------------
 
@@ -329,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Numbering,
                                            NumberCase{"AfterFive", {1, 2, 3, 4, 5}, 6},
                                            NumberCase{"HighestDeleted", {1, 2, 3, 4}, 5},
                                            NumberCase{"GapBelowKept", {1, 2, 4, 5}, 6},
-                                           NumberCase{"AfterFortyOne", {7, 41}, 42}), CaseName());
+                                           NumberCase{"AfterFortyOne", {7, 41}, 42}),
+                         CaseName());
 
 TEST_F(ViewAllTest, AfterTheHighestIsDeletedItsNumberComesAgain) {
     for (int n = 1; n <= 5; ++n) add(numbered(n));
@@ -398,10 +408,12 @@ protected:
                 {"TV STAND", "", "", day(1, 1, 1995), 1},
                 {"TVA", "", "", day(1, 1, 1995), 1},
                 {"ZEBRA", "", "", day(1, 1, 1995), 1}});
-        for (int n = 1; n <= 10; ++n) add({std::string("ZOO ") + char('0' + n / 10) + char('0' + n % 10), "", "", day(1, 1, 1995), 1});
+        for (int n = 1; n <= 10; ++n)
+            add({std::string("ZOO ") + char('0' + n / 10) + char('0' + n % 10), "", "", day(1, 1, 1995), 1});
     }
     static std::vector<std::string> startingWith(std::vector<std::string> first) {
-        for (int n = 1; first.size() < 10; ++n) first.push_back(std::string("ZOO ") + char('0' + n / 10) + char('0' + n % 10));
+        for (int n = 1; first.size() < 10; ++n)
+            first.push_back(std::string("ZOO ") + char('0' + n / 10) + char('0' + n % 10));
         return first;
     }
     // Queues keys when the program has asked for a key `calls` times (a
@@ -480,7 +492,6 @@ TEST_F(Locator, AfterAScrollTheLocationOfTheReadRecordCounts) {
     EXPECT_EQ(textAt(last(), 9, 5, 25), "TV");
     EXPECT_EQ(textAt(last(), 9, 56, 20), "KITCHEN") << "TV in the DEN sorts below the GARAGE that TABLE left";
 }
-
 
 TEST_F(Locator, TheCursorStandsAfterTheTypedName) {
     std::vector<std::pair<int, int>> cursor;  // where it stood at each key read

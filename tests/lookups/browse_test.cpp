@@ -2,8 +2,8 @@
 // for, in maintenance and in select mode.
 #include <gtest/gtest.h>
 
-#include "lookups/session.h"
 #include "case_name.h"
+#include "lookups/session.h"
 
 namespace dk::testing_support {
 namespace {
@@ -95,22 +95,23 @@ Keys then(Keys a, const Keys& b) {
 
 INSTANTIATE_TEST_SUITE_P(
     ThirtyEntries, Paging,
-    ::testing::Values(PagingCase{"first page", {}, 1, 12, 1},
-                      PagingCase{"PgDn shows 13 to 24", {key::PgDn}, 13, 24, 1},
-                      PagingCase{"a second PgDn shows the last full page", {key::PgDn, key::PgDn}, 19, 30, 1},
-                      PagingCase{"PgDn keeps the bar's row", {key::Down, key::Down, key::PgDn}, 13, 24, 3},
-                      PagingCase{"and keeps it on the last page", {key::Down, key::Down, key::PgDn, key::PgDn}, 19, 30, 3},
-                      PagingCase{"PgDn on the last page stays", {key::CtrlPgDn, key::PgDn}, 19, 30, 12},
-                      PagingCase{"Ctrl+PgDn: the last page, the bar on its last row", {key::CtrlPgDn}, 19, 30, 12},
-                      PagingCase{"Ctrl+PgUp: the first page, the bar on its first row",
-                                 {key::Down, key::CtrlPgDn, key::CtrlPgUp}, 1, 12, 1},
-                      PagingCase{"PgUp from the second page", {key::PgDn, key::Down, key::PgUp}, 1, 12, 2},
-                      PagingCase{"PgUp on the first page stays", {key::PgUp}, 1, 12, 1},
-                      PagingCase{"Down on row 12 scrolls up by one", then(kDown11, {key::Down}), 2, 13, 12},
-                      PagingCase{"and again", then(kDown11, {key::Down, key::Down}), 3, 14, 12},
-                      PagingCase{"Down on the last entry of the file stays", {key::CtrlPgDn, key::Down}, 19, 30, 12},
-                      PagingCase{"Up on row 1 scrolls down by one", {key::PgDn, key::Up}, 12, 23, 1},
-                      PagingCase{"Up on the first entry of the file stays", {key::Up}, 1, 12, 1}), CaseName());
+    ::testing::Values(
+        PagingCase{"first page", {}, 1, 12, 1}, PagingCase{"PgDn shows 13 to 24", {key::PgDn}, 13, 24, 1},
+        PagingCase{"a second PgDn shows the last full page", {key::PgDn, key::PgDn}, 19, 30, 1},
+        PagingCase{"PgDn keeps the bar's row", {key::Down, key::Down, key::PgDn}, 13, 24, 3},
+        PagingCase{"and keeps it on the last page", {key::Down, key::Down, key::PgDn, key::PgDn}, 19, 30, 3},
+        PagingCase{"PgDn on the last page stays", {key::CtrlPgDn, key::PgDn}, 19, 30, 12},
+        PagingCase{"Ctrl+PgDn: the last page, the bar on its last row", {key::CtrlPgDn}, 19, 30, 12},
+        PagingCase{
+            "Ctrl+PgUp: the first page, the bar on its first row", {key::Down, key::CtrlPgDn, key::CtrlPgUp}, 1, 12, 1},
+        PagingCase{"PgUp from the second page", {key::PgDn, key::Down, key::PgUp}, 1, 12, 2},
+        PagingCase{"PgUp on the first page stays", {key::PgUp}, 1, 12, 1},
+        PagingCase{"Down on row 12 scrolls up by one", then(kDown11, {key::Down}), 2, 13, 12},
+        PagingCase{"and again", then(kDown11, {key::Down, key::Down}), 3, 14, 12},
+        PagingCase{"Down on the last entry of the file stays", {key::CtrlPgDn, key::Down}, 19, 30, 12},
+        PagingCase{"Up on row 1 scrolls down by one", {key::PgDn, key::Up}, 12, 23, 1},
+        PagingCase{"Up on the first entry of the file stays", {key::Up}, 1, 12, 1}),
+    CaseName());
 
 TEST_F(LookupBrowse, ScrollingMovesTheRowsAndShowsTheNewEntryOnTheBarsRow) {
     fillNumbered(kLocations, 30);
@@ -148,28 +149,28 @@ TEST_P(Moving, AChangedEntryTakesTheBarToItsNewPlace) {
     EXPECT_EQ(list(last()).bar, c.bar);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThirtyEntries, Moving,
-    ::testing::Values(MoveCase{"into the middle: the page starts at it",
-                               "LOC 155",
-                               {"LOC 155", "LOC 16", "LOC 17", "LOC 18", "LOC 19", "LOC 20", "LOC 21", "LOC 22", "LOC 23",
-                                "LOC 24", "LOC 25", "LOC 26"},
-                               1},
-                      MoveCase{"to the end: the last page",
-                               "zz top",
-                               {"LOC 20", "LOC 21", "LOC 22", "LOC 23", "LOC 24", "LOC 25", "LOC 26", "LOC 27", "LOC 28",
-                                "LOC 29", "LOC 30", "ZZ TOP"},
-                               12},
-                      MoveCase{"near the end: the last page with the bar on it",
-                               "LOC 255",
-                               {"LOC 20", "LOC 21", "LOC 22", "LOC 23", "LOC 24", "LOC 25", "LOC 255", "LOC 26", "LOC 27",
-                                "LOC 28", "LOC 29", "LOC 30"},
-                               7},
-                      MoveCase{"to the front",
-                               "ANNEX",
-                               {"ANNEX", "LOC 01", "LOC 03", "LOC 04", "LOC 05", "LOC 06", "LOC 07", "LOC 08", "LOC 09",
-                                "LOC 10", "LOC 11", "LOC 12"},
-                               1}), CaseName());
+INSTANTIATE_TEST_SUITE_P(ThirtyEntries, Moving,
+                         ::testing::Values(MoveCase{"into the middle: the page starts at it",
+                                                    "LOC 155",
+                                                    {"LOC 155", "LOC 16", "LOC 17", "LOC 18", "LOC 19", "LOC 20",
+                                                     "LOC 21", "LOC 22", "LOC 23", "LOC 24", "LOC 25", "LOC 26"},
+                                                    1},
+                                           MoveCase{"to the end: the last page",
+                                                    "zz top",
+                                                    {"LOC 20", "LOC 21", "LOC 22", "LOC 23", "LOC 24", "LOC 25",
+                                                     "LOC 26", "LOC 27", "LOC 28", "LOC 29", "LOC 30", "ZZ TOP"},
+                                                    12},
+                                           MoveCase{"near the end: the last page with the bar on it",
+                                                    "LOC 255",
+                                                    {"LOC 20", "LOC 21", "LOC 22", "LOC 23", "LOC 24", "LOC 25",
+                                                     "LOC 255", "LOC 26", "LOC 27", "LOC 28", "LOC 29", "LOC 30"},
+                                                    7},
+                                           MoveCase{"to the front",
+                                                    "ANNEX",
+                                                    {"ANNEX", "LOC 01", "LOC 03", "LOC 04", "LOC 05", "LOC 06",
+                                                     "LOC 07", "LOC 08", "LOC 09", "LOC 10", "LOC 11", "LOC 12"},
+                                                    1}),
+                         CaseName());
 
 TEST_F(LookupBrowse, InsertShowsTheNewEntryUnderTheBar) {
     fillNumbered(kLocations, 30);
@@ -227,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, Abandoning,
                                            AbandonCase{"change, Esc", {key::Enter, key::Esc}},
                                            AbandonCase{"change, Ctrl+Esc", {key::F10, 'x', key::CtrlEsc}},
                                            AbandonCase{"delete, Esc", {key::Del, key::Esc}},
-                                           AbandonCase{"delete, Ctrl+Esc", {key::Del, key::CtrlEsc}}), CaseName());
+                                           AbandonCase{"delete, Ctrl+Esc", {key::Del, key::CtrlEsc}}),
+                         CaseName());
 
 TEST_F(LookupBrowse, TheOtherKeysOfTheBarDoNothing) {
     fillNumbered(kLocations, 30);
@@ -283,11 +285,12 @@ TEST_P(SelectStart, StartsOnTheFirstEntryNotBelowTheName) {
     EXPECT_EQ(ACTIONCODE, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(ThirtyEntries, SelectStart,
-                         ::testing::Values(StartCase{"in the middle", "loc 155", 16, 27, 1},
-                                           StartCase{"before every entry", "a", 1, 12, 1},
-                                           StartCase{"near the end: the last page", "loc 245", 19, 30, 7},
-                                           StartCase{"after every entry: the last page, bar on row 1", "zzz", 19, 30, 1}), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    ThirtyEntries, SelectStart,
+    ::testing::Values(StartCase{"in the middle", "loc 155", 16, 27, 1}, StartCase{"before every entry", "a", 1, 12, 1},
+                      StartCase{"near the end: the last page", "loc 245", 19, 30, 7},
+                      StartCase{"after every entry: the last page, bar on row 1", "zzz", 19, 30, 1}),
+    CaseName());
 
 TEST_F(SelectMode, EnterPicksTheHighlightedEntry) {
     fillNumbered(kLocations, 30);

@@ -4,8 +4,8 @@
 
 #include <sqlite3.h>
 
-#include "lookups/session.h"
 #include "case_name.h"
+#include "lookups/session.h"
 
 namespace dk::testing_support {
 namespace {
@@ -92,18 +92,16 @@ TEST_P(Abort, LeavesTheActionCodeAndTheFileAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, Abort,
-    ::testing::Combine(::testing::ValuesIn(kFamilies),
-                       ::testing::Values(AbortCase{"add_CtrlEsc", 1, {'a', 'b', key::CtrlEsc}},
-                                         AbortCase{"change_CtrlEsc", 2, {'a', key::CtrlEsc}},
-                                         AbortCase{"delete_CtrlEsc", 3, {key::CtrlEsc}},
-                                         AbortCase{"add_Esc_unchanged", 1, {key::Esc}},
-                                         AbortCase{"add_Esc_restores_then_Esc_leaves", 1, {'a', 'b', key::Esc, key::Esc}},
-                                         AbortCase{"change_Esc_Esc", 2, {'a', key::Esc, key::Esc}},
-                                         AbortCase{"add_blank_cannot_be_saved", 1, {key::Enter, key::F10, key::Esc}},
-                                         AbortCase{"delete_Esc", 3, {key::Esc}})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+    ::testing::Combine(
+        ::testing::ValuesIn(kFamilies),
+        ::testing::Values(AbortCase{"add_CtrlEsc", 1, {'a', 'b', key::CtrlEsc}},
+                          AbortCase{"change_CtrlEsc", 2, {'a', key::CtrlEsc}},
+                          AbortCase{"delete_CtrlEsc", 3, {key::CtrlEsc}}, AbortCase{"add_Esc_unchanged", 1, {key::Esc}},
+                          AbortCase{"add_Esc_restores_then_Esc_leaves", 1, {'a', 'b', key::Esc, key::Esc}},
+                          AbortCase{"change_Esc_Esc", 2, {'a', key::Esc, key::Esc}},
+                          AbortCase{"add_blank_cannot_be_saved", 1, {key::Enter, key::F10, key::Esc}},
+                          AbortCase{"delete_Esc", 3, {key::Esc}})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
 
 INSTANTIATE_TEST_SUITE_P(Forms, EveryForm, ::testing::ValuesIn(kFamilies),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -154,12 +152,14 @@ TEST_P(DeleteConfirmation, WaitsForOneKey) {
     EXPECT_EQ(hb.cursorRow(), 0);  // the cursor stays hidden
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, DeleteConfirmation,
-                         ::testing::Values(DeleteCase{"Enter deletes", {key::Enter}, 0, true},
-                                           DeleteCase{"F10 deletes", {key::F10}, 0, true},
-                                           DeleteCase{"a letter beeps and waits", {'y', key::Down, key::Enter}, 2, true},
-                                           DeleteCase{"Up waits again without a beep", {key::Up, key::Up, key::Enter}, 0, true},
-                                           DeleteCase{"Esc keeps the record", {key::Up, key::Esc}, 0, false}), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DeleteConfirmation,
+    ::testing::Values(DeleteCase{"Enter deletes", {key::Enter}, 0, true},
+                      DeleteCase{"F10 deletes", {key::F10}, 0, true},
+                      DeleteCase{"a letter beeps and waits", {'y', key::Down, key::Enter}, 2, true},
+                      DeleteCase{"Up waits again without a beep", {key::Up, key::Up, key::Enter}, 0, true},
+                      DeleteCase{"Esc keeps the record", {key::Up, key::Esc}, 0, false}),
+    CaseName());
 
 // A write the file refuses: LOCATION.DAT made read-only, or its key made
 // to refuse a name it already holds.

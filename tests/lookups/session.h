@@ -14,11 +14,11 @@
 
 #include "data/files.h"
 #include "data/testdir.h"
-#include "program_test.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
 #include "help/procedures.h"
 #include "lookups/procedures.h"
+#include "program_test.h"
 #include "term/headless.h"
 #include "ui/screen.h"
 
@@ -28,10 +28,8 @@ using Keys = std::vector<KeyCode>;
 
 // A case of a table prints as its name.
 template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Where a lookup table shows its list.
 struct ListPlace {
@@ -54,7 +52,8 @@ inline Listing listingOf(const Cells& cells, const ListPlace& p) {
     Listing l;
     for (int r = 7; r <= 18; ++r) {
         std::string name;
-        for (int c = p.listCol; c < p.listCol + p.width; ++c) name += char(cells[std::size_t((r - 1) * kCols + c - 1)].ch);
+        for (int c = p.listCol; c < p.listCol + p.width; ++c)
+            name += char(cells[std::size_t((r - 1) * kCols + c - 1)].ch);
         name.erase(name.find_last_not_of(' ') + 1);
         l.rows.push_back(name);
         if (cells[std::size_t((r - 1) * kCols + p.barCol - 1)].attr == 0x07) l.bar = r - 6;

@@ -1,5 +1,6 @@
 // The main menu and the sub-menus: their screens cell by cell over their
 // callers, what each item calls, and the menu loop's keys.
+// clang-format off: the tables, cases and screens of this file are laid out by hand.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/values.h"
 #include "frame/directory.h"
 #include "frame/domustak.h"
 #include "frame/globals.h"
@@ -18,7 +20,6 @@
 #include "menus/procedures.h"
 #include "term/headless.h"
 #include "ui/screen.h"
-#include "base/values.h"
 
 namespace dk {
 namespace {
@@ -30,67 +31,76 @@ using golden::PrintTo;
 // ---- The screens as they must appear ----------------------------------------------
 // Text and attribute rows as the menus are drawn on paper.
 
-const golden::Screen kStart{
-    1, 1,
-    {
-        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
-        "░░╔══════════════════════════════════════════════════════════════════════════╗░░",
-        "░░║                 DOMUSTAK - HOME PROPERTY INVENTORY  V2.0                 ║▒░",
-        "░░║ ########                                                                 ║▒░",
-        "░░╚══════════════════════════════════════════════════════════════════════════╝▒░",
-        "░░░░▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒░",
-        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
-        "░░╔══════════════════════════════════════╦═══════════════════════════════════╗░░",
-        "░░║    Work on......  Property File      ║                                   ║▒░",
-        "░░║                                      ║                                   ║▒░",
-        "░░║                   Category File      ║                                   ║▒░",
-        "░░║                                      ║                                   ║▒░",
-        "░░║                   Location File      ║                                   ║▒░",
-        "░░║                                      ║                                   ║▒░",
-        "░░║                   Owner File         ║                                   ║▒░",
-        "░░║                                      ║                                   ║▒░",
-        "░░║                   Reports Menu       ║                                   ║▒░",
-        "░░║                                      ║                                   ║▒░",
-        "░░║                                      ║                                   ║▒░",
-        "░░╠══════════════════════════════════════╩═══════════════════════════════════╣▒░",
-        "░░║         Use ↑ or ↓ to HIGHLIGHT option and press ENTER to select         ║▒░",
-        "░░║                           Press ESCAPE to exit                           ║▒░",
-        "░░╚══════════════════════════════════════════════════════════════════════════╝▒░",
-        "░░░░▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒░",
-        "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
-    },
-    {
-        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
-        "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaa",
-        "aabcccccccccccccccddddddddddddddddddddddddddddddddddddddddddddcccccccccccccccbea",
-        "aabffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffbea",
-        "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbea",
-        "aaaaeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeea",
-        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
-        "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaa",
-        "aabgggggggggggggggggghhhhhhhhhhhhhhhgggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabgggggggggggggggggghhhhhhhhhhhhhhhgggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabgggggggggggggggggghhhhhhhhhhhhhhhgggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabgggggggggggggggggghhhhhhhhhhhhggggggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabgggggggggggggggggghhhhhhhhhhhhhhggggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
-        "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbea",
-        "aabiiiiiiiiiiiiidiiiidiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiibea",
-        "aabckkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkcbea",
-        "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbea",
-        "aaaaeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeea",
-        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
-    },
-    {{'a', 0x78}, {'b', 0x17}, {'c', 0x1F}, {'d', 0x4F}, {'e', 0x08},
-     {'f', 0x31}, {'g', 0x74}, {'h', 0x71}, {'i', 0x1E}, {'k', 0x4E}}};
+const golden::Screen kStart{1,
+                            1,
+                            {
+                                "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                                "░░╔══════════════════════════════════════════════════════════════════════════╗░░",
+                                "░░║                 DOMUSTAK - HOME PROPERTY INVENTORY  V2.0                 ║▒░",
+                                "░░║ ########                                                                 ║▒░",
+                                "░░╚══════════════════════════════════════════════════════════════════════════╝▒░",
+                                "░░░░▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒░",
+                                "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                                "░░╔══════════════════════════════════════╦═══════════════════════════════════╗░░",
+                                "░░║    Work on......  Property File      ║                                   ║▒░",
+                                "░░║                                      ║                                   ║▒░",
+                                "░░║                   Category File      ║                                   ║▒░",
+                                "░░║                                      ║                                   ║▒░",
+                                "░░║                   Location File      ║                                   ║▒░",
+                                "░░║                                      ║                                   ║▒░",
+                                "░░║                   Owner File         ║                                   ║▒░",
+                                "░░║                                      ║                                   ║▒░",
+                                "░░║                   Reports Menu       ║                                   ║▒░",
+                                "░░║                                      ║                                   ║▒░",
+                                "░░║                                      ║                                   ║▒░",
+                                "░░╠══════════════════════════════════════╩═══════════════════════════════════╣▒░",
+                                "░░║         Use ↑ or ↓ to HIGHLIGHT option and press ENTER to select         ║▒░",
+                                "░░║                           Press ESCAPE to exit                           ║▒░",
+                                "░░╚══════════════════════════════════════════════════════════════════════════╝▒░",
+                                "░░░░▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒░",
+                                "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                            },
+                            {
+                                "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaa",
+                                "aabcccccccccccccccddddddddddddddddddddddddddddddddddddddddddddcccccccccccccccbea",
+                                "aabffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffbea",
+                                "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbea",
+                                "aaaaeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeea",
+                                "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaa",
+                                "aabgggggggggggggggggghhhhhhhhhhhhhhhgggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabgggggggggggggggggghhhhhhhhhhhhhhhgggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabgggggggggggggggggghhhhhhhhhhhhhhhgggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabgggggggggggggggggghhhhhhhhhhhhggggggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabgggggggggggggggggghhhhhhhhhhhhhhggggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabggggggggggggggggggggggggggggggggggggggbcccccccccccccccccccccccccccccccccccbea",
+                                "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbea",
+                                "aabiiiiiiiiiiiiidiiiidiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiibea",
+                                "aabckkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkcbea",
+                                "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbea",
+                                "aaaaeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeea",
+                                "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                            },
+                            {{'a', 0x78},
+                             {'b', 0x17},
+                             {'c', 0x1F},
+                             {'d', 0x4F},
+                             {'e', 0x08},
+                             {'f', 0x31},
+                             {'g', 0x74},
+                             {'h', 0x71},
+                             {'i', 0x1E},
+                             {'k', 0x4E}}};
 
 const golden::Screen kInventory{
-    6, 4,
+    6,
+    4,
     {
         "╔════════════════════════════════════╗",
         "║         PROPERTY FILE MENU         ║",
@@ -112,30 +122,22 @@ const golden::Screen kInventory{
         "╚════════════════════════════════════╝",
     },
     {
-        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
-        "bddddddddddddddddddddddddddddddddddddbe",
-        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
-        "bbbbccccccccccccccccccccccccccccccbbbbe",
-        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
-        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
-        "bbbbbbbbbbbbbbccccccccccbbbbbbbbbbbbbbe",
-        "bbbbbbbbbbccccccccccccccccccbbbbbbbbbbe",
-        "bbbbbbbbbbbbbbbbcccccccbbbbbbbbbbbbbbbe",
-        "bbbbbbbbbbccccccccccccccccccbbbbbbbbbbe",
-        "bbbbbbbbbcccccccccccccccccccccbbbbbbbbe",
-        "bbbbbbbbbbccccccccccccccccccbbbbbbbbbbe",
-        "bbbbbcccccccccccccccccccccccccccccbbbbe",
-        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
-        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
-        "b.fffffffffffffffffffffffffffffffffffbe",
-        "b.fffffffffffffffffffffffffffffffffffbe",
-        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.", "bddddddddddddddddddddddddddddddddddddbe",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe", "bbbbccccccccccccccccccccccccccccccbbbbe",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
+        "bbbbbbbbbbbbbbccccccccccbbbbbbbbbbbbbbe", "bbbbbbbbbbccccccccccccccccccbbbbbbbbbbe",
+        "bbbbbbbbbbbbbbbbcccccccbbbbbbbbbbbbbbbe", "bbbbbbbbbbccccccccccccccccccbbbbbbbbbbe",
+        "bbbbbbbbbcccccccccccccccccccccbbbbbbbbe", "bbbbbbbbbbccccccccccccccccccbbbbbbbbbbe",
+        "bbbbbcccccccccccccccccccccccccccccbbbbe", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
+        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe", "b.fffffffffffffffffffffffffffffffffffbe",
+        "b.fffffffffffffffffffffffffffffffffffbe", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbe",
         "..eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee",
     },
     {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x08, golden::kKept}, {'f', 0x1E}}};
 
 const golden::Screen kPrintMenu{
-    6, 3,
+    6,
+    3,
     {
         "╒════════════════════════════════════╤════════════════════════════════════╕",
         "│         PRINTED LISTINGS MENU      │ These options will list all of the │",
@@ -180,7 +182,8 @@ const golden::Screen kPrintMenu{
     {{'b', 0x1B}, {'c', 0x1F}, {'d', 0x31}, {'e', 0x20}, {'f', 0x08, golden::kKept}, {'g', 0x1E}}};
 
 const golden::Screen kPitch{
-    8, 20,
+    8,
+    20,
     {
         " ╔═F-1 = HELP═════════════════════════╗",
         " ║                                    ║",
@@ -208,8 +211,7 @@ const golden::Screen kPitch{
         "abbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbda",
         "aaaddddddddddddddddddddddddddddddddddddda",
     },
-    {{'a', 0x74, golden::kKept}, {'b', 0x1E}, {'c', 0x0F}, {'d', 0x08, golden::kKept},
-     {'e', 0x1F}, {'f', 0x0E}},
+    {{'a', 0x74, golden::kKept}, {'b', 0x1E}, {'c', 0x0F}, {'d', 0x08, golden::kKept}, {'e', 0x1F}, {'f', 0x0E}},
     'a'};
 // Everything around the box is the caller's screen in 74.
 
@@ -276,10 +278,11 @@ TEST_P(MenuScreens, AreDrawnOverTheirCaller) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, MenuScreens,
-    ::testing::Values(GoldenCase{"START", {key::Esc}, -1, 0, &kStartShown},
-                      GoldenCase{"INVENTORY", {key::Enter, key::Esc, key::Esc}, 0, 1, &kInventoryShown},
-                      GoldenCase{"PRINTMENU", {key::End, key::Enter, key::Esc, key::Esc}, 1, 2, &kPrintMenuShown},
-                      GoldenCase{"PRTALLMENU", {key::End, key::Enter, key::Enter, key::Esc, key::Esc, key::Esc}, 2, 3, &kPitchShown}),
+    ::testing::Values(
+        GoldenCase{"START", {key::Esc}, -1, 0, &kStartShown},
+        GoldenCase{"INVENTORY", {key::Enter, key::Esc, key::Esc}, 0, 1, &kInventoryShown},
+        GoldenCase{"PRINTMENU", {key::End, key::Enter, key::Esc, key::Esc}, 1, 2, &kPrintMenuShown},
+        GoldenCase{"PRTALLMENU", {key::End, key::Enter, key::Enter, key::Esc, key::Esc, key::Esc}, 2, 3, &kPitchShown}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenusTest, RptAllMenuShowsTheListThroughItsBox) {
@@ -289,8 +292,9 @@ TEST_F(MenusTest, RptAllMenuShowsTheListThroughItsBox) {
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) rows[std::size_t(r)][std::size_t(c)] = char('A' + (r + c) % 26);
     std::vector<std::string_view> text(rows.begin(), rows.end());
-    std::vector<std::string_view> attrs(25, std::string_view("llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll"
-                                                             "oooooooooooooooo"));
+    std::vector<std::string_view> attrs(
+        25, std::string_view("llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll"
+                             "oooooooooooooooo"));
     Screen list(ScreenDef(25, 80, 1, 1, 0x4F).picture(1, 1, text, attrs, {{'l', 0x70}, {'o', 0x4F}}));
     const Cells beneath = rt().display.save();
     backend.keys({key::Esc});
@@ -313,11 +317,12 @@ class MenuItems : public MenusTest, public ::testing::WithParamInterface<Dispatc
 
 TEST_P(MenuItems, CallTheirProcedures) {
     const DispatchCase& c = GetParam();
-    for (ProcedureName name : {proc::INVENTORY, proc::CATEGORIES, proc::LOCATIONS, proc::OWNERS, proc::PRINTMENU,
-                               proc::VIEWALL, proc::ITEMCATS, proc::ITEMLOCALE, proc::ITEMOWNER, proc::ITEMCATOWN,
-                               proc::ITEMCATLOC, proc::ITEMOWNLOC, proc::ITEMCOMBINED, proc::PRTALLMENU,
-                               proc::PRTCATEGORY, proc::PRTLOCATION, proc::PRTOWNER, proc::WORKSHEET, proc::PRTALLREG,
-                               proc::PRTALLCOND, proc::RPTALL, proc::RPTALLCOND})
+    for (ProcedureName name :
+         {proc::INVENTORY,   proc::CATEGORIES, proc::LOCATIONS,    proc::OWNERS,     proc::PRINTMENU,
+          proc::VIEWALL,     proc::ITEMCATS,   proc::ITEMLOCALE,   proc::ITEMOWNER,  proc::ITEMCATOWN,
+          proc::ITEMCATLOC,  proc::ITEMOWNLOC, proc::ITEMCOMBINED, proc::PRTALLMENU, proc::PRTCATEGORY,
+          proc::PRTLOCATION, proc::PRTOWNER,   proc::WORKSHEET,    proc::PRTALLREG,  proc::PRTALLCOND,
+          proc::RPTALL,      proc::RPTALLCOND})
         if (name != c.menu) record(name);
     queue(c.keys);
     backend.key(key::Esc);
@@ -331,36 +336,35 @@ const KeyCode D = key::Down, E = key::Enter;
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, MenuItems,
-    ::testing::Values(
-        DispatchCase{"StartPropertyFile", proc::START, {E}, "INVENTORY"},
-        DispatchCase{"StartCategoryFile", proc::START, {D, E}, "CATEGORIES"},
-        DispatchCase{"StartLocationFile", proc::START, {D, D, E}, "LOCATIONS"},
-        DispatchCase{"StartOwnerFile", proc::START, {D, D, D, E}, "OWNERS"},
-        DispatchCase{"StartReportsMenu", proc::START, {D, D, D, D, E}, "PRINTMENU"},
-        DispatchCase{"StartUpWrapsToReports", proc::START, {key::Up, E}, "PRINTMENU"},
-        DispatchCase{"StartF10ChoosesHighlighted", proc::START, {key::Up, key::F10}, "PRINTMENU"},
-        DispatchCase{"StartLetterO", proc::START, {'o', E}, "OWNERS"},
-        DispatchCase{"StartLetterL", proc::START, {'L', E}, "LOCATIONS"},
-        DispatchCase{"InventoryViewAll", proc::INVENTORY, {E}, "VIEWALL"},
-        DispatchCase{"InventoryF10OnFirstDisplay", proc::INVENTORY, {key::F10}, "VIEWALL"},
-        DispatchCase{"InventoryCategory", proc::INVENTORY, {D, E}, "ITEMCATS"},
-        DispatchCase{"InventoryLocation", proc::INVENTORY, {D, D, E}, "ITEMLOCALE"},
-        DispatchCase{"InventoryOwner", proc::INVENTORY, {D, D, D, E}, "ITEMOWNER"},
-        DispatchCase{"InventoryCategoryOwner", proc::INVENTORY, {D, D, D, D, E}, "ITEMCATOWN"},
-        DispatchCase{"InventoryCategoryLocation", proc::INVENTORY, {D, D, D, D, D, E}, "ITEMCATLOC"},
-        DispatchCase{"InventoryOwnerLocation", proc::INVENTORY, {D, D, D, D, D, D, E}, "ITEMOWNLOC"},
-        DispatchCase{"InventoryCombined", proc::INVENTORY, {D, D, D, D, D, D, D, E}, "ITEMCOMBINED"},
-        DispatchCase{"InventoryUpWrapsToCombined", proc::INVENTORY, {key::Up, E}, "ITEMCOMBINED"},
-        DispatchCase{"PrintName", proc::PRINTMENU, {E}, "PRTALLMENU"},
-        DispatchCase{"PrintCategory", proc::PRINTMENU, {D, E}, "PRTCATEGORY"},
-        DispatchCase{"PrintLocation", proc::PRINTMENU, {D, D, E}, "PRTLOCATION"},
-        DispatchCase{"PrintOwner", proc::PRINTMENU, {D, D, D, E}, "PRTOWNER"},
-        DispatchCase{"PrintWorksheet", proc::PRINTMENU, {D, D, D, D, E}, "WORKSHEET"},
-        DispatchCase{"PrtAllRegular", proc::PRTALLMENU, {E}, "PRTALLREG"},
-        DispatchCase{"PrtAllCondensed", proc::PRTALLMENU, {D, E}, "PRTALLCOND"},
-        DispatchCase{"PrtAllUpWraps", proc::PRTALLMENU, {key::Up, E}, "PRTALLCOND"},
-        DispatchCase{"RptAllRegular", proc::RPTALLMENU, {E}, "RPTALL"},
-        DispatchCase{"RptAllCondensed", proc::RPTALLMENU, {D, key::F10}, "RPTALLCOND"}),
+    ::testing::Values(DispatchCase{"StartPropertyFile", proc::START, {E}, "INVENTORY"},
+                      DispatchCase{"StartCategoryFile", proc::START, {D, E}, "CATEGORIES"},
+                      DispatchCase{"StartLocationFile", proc::START, {D, D, E}, "LOCATIONS"},
+                      DispatchCase{"StartOwnerFile", proc::START, {D, D, D, E}, "OWNERS"},
+                      DispatchCase{"StartReportsMenu", proc::START, {D, D, D, D, E}, "PRINTMENU"},
+                      DispatchCase{"StartUpWrapsToReports", proc::START, {key::Up, E}, "PRINTMENU"},
+                      DispatchCase{"StartF10ChoosesHighlighted", proc::START, {key::Up, key::F10}, "PRINTMENU"},
+                      DispatchCase{"StartLetterO", proc::START, {'o', E}, "OWNERS"},
+                      DispatchCase{"StartLetterL", proc::START, {'L', E}, "LOCATIONS"},
+                      DispatchCase{"InventoryViewAll", proc::INVENTORY, {E}, "VIEWALL"},
+                      DispatchCase{"InventoryF10OnFirstDisplay", proc::INVENTORY, {key::F10}, "VIEWALL"},
+                      DispatchCase{"InventoryCategory", proc::INVENTORY, {D, E}, "ITEMCATS"},
+                      DispatchCase{"InventoryLocation", proc::INVENTORY, {D, D, E}, "ITEMLOCALE"},
+                      DispatchCase{"InventoryOwner", proc::INVENTORY, {D, D, D, E}, "ITEMOWNER"},
+                      DispatchCase{"InventoryCategoryOwner", proc::INVENTORY, {D, D, D, D, E}, "ITEMCATOWN"},
+                      DispatchCase{"InventoryCategoryLocation", proc::INVENTORY, {D, D, D, D, D, E}, "ITEMCATLOC"},
+                      DispatchCase{"InventoryOwnerLocation", proc::INVENTORY, {D, D, D, D, D, D, E}, "ITEMOWNLOC"},
+                      DispatchCase{"InventoryCombined", proc::INVENTORY, {D, D, D, D, D, D, D, E}, "ITEMCOMBINED"},
+                      DispatchCase{"InventoryUpWrapsToCombined", proc::INVENTORY, {key::Up, E}, "ITEMCOMBINED"},
+                      DispatchCase{"PrintName", proc::PRINTMENU, {E}, "PRTALLMENU"},
+                      DispatchCase{"PrintCategory", proc::PRINTMENU, {D, E}, "PRTCATEGORY"},
+                      DispatchCase{"PrintLocation", proc::PRINTMENU, {D, D, E}, "PRTLOCATION"},
+                      DispatchCase{"PrintOwner", proc::PRINTMENU, {D, D, D, E}, "PRTOWNER"},
+                      DispatchCase{"PrintWorksheet", proc::PRINTMENU, {D, D, D, D, E}, "WORKSHEET"},
+                      DispatchCase{"PrtAllRegular", proc::PRTALLMENU, {E}, "PRTALLREG"},
+                      DispatchCase{"PrtAllCondensed", proc::PRTALLMENU, {D, E}, "PRTALLCOND"},
+                      DispatchCase{"PrtAllUpWraps", proc::PRTALLMENU, {key::Up, E}, "PRTALLCOND"},
+                      DispatchCase{"RptAllRegular", proc::RPTALLMENU, {E}, "RPTALL"},
+                      DispatchCase{"RptAllCondensed", proc::RPTALLMENU, {D, key::F10}, "RPTALLCOND"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The menu loop ------------------------------------------------------------------
@@ -374,7 +378,8 @@ TEST_F(MenusTest, AfterACallTheHighlightIsOnTheItemChosen) {
     EXPECT_FALSE(shots[4] == shots[3]);  // the stand-in's screen
     EXPECT_TRUE(shots[5] == shots[3]);   // the menu again, "Owner File" highlighted
     // "Property File" is back in its own colour, "Owner File" highlighted.
-    const golden::Screen ownerFile = golden::withInk(golden::withText(kStart, 4, 5, " 3/07/93"), 15, 22, 12, {'c', 0x1F});
+    const golden::Screen ownerFile =
+        golden::withInk(golden::withText(kStart, 4, 5, " 3/07/93"), 15, 22, 12, {'c', 0x1F});
     EXPECT_TRUE(golden::matches(shots[5], ownerFile));
     EXPECT_EQ(backend.keysLeft(), 0u);  // the stand-in's Esc did not end the program: START's did
 }
@@ -401,14 +406,14 @@ TEST_P(LeavingASubMenu, ReturnsOneLevelOnly) {
     EXPECT_TRUE(shots[back] == shots[std::size_t(c.callerShot)]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Menus, LeavingASubMenu,
-    ::testing::Values(LeaveCase{"InventoryEsc", {key::Enter}, key::Esc, 0, 1},
-                      LeaveCase{"InventoryCtrlEsc", {key::Enter}, key::CtrlEsc, 0, 1},
-                      LeaveCase{"PrintMenuCtrlEsc", {key::Up, key::Enter}, key::CtrlEsc, 1, 1},
-                      LeaveCase{"PitchEsc", {key::Up, key::Enter, key::Enter}, key::Esc, 2, 2},
-                      LeaveCase{"PitchCtrlEsc", {key::Up, key::Enter, key::Enter}, key::CtrlEsc, 2, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Menus, LeavingASubMenu,
+                         ::testing::Values(LeaveCase{"InventoryEsc", {key::Enter}, key::Esc, 0, 1},
+                                           LeaveCase{"InventoryCtrlEsc", {key::Enter}, key::CtrlEsc, 0, 1},
+                                           LeaveCase{"PrintMenuCtrlEsc", {key::Up, key::Enter}, key::CtrlEsc, 1, 1},
+                                           LeaveCase{"PitchEsc", {key::Up, key::Enter, key::Enter}, key::Esc, 2, 2},
+                                           LeaveCase{
+                                               "PitchCtrlEsc", {key::Up, key::Enter, key::Enter}, key::CtrlEsc, 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenusTest, StartEndsOnEscOrCtrlEscWithoutCallingAnything) {
     for (KeyCode k : {key::Esc, key::CtrlEsc}) {

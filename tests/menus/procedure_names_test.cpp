@@ -68,9 +68,7 @@ TEST_F(ProcedureNames, EveryListedNameIsRegisteredOnce) {
     EXPECT_EQ(directoryEntries().size(), proc::all.size());
 }
 
-TEST_F(ProcedureNames, EveryNameATableCallsIsListedAndRegistered) {
-    EXPECT_EQ(faults(), std::vector<std::string>{});
-}
+TEST_F(ProcedureNames, EveryNameATableCallsIsListedAndRegistered) { EXPECT_EQ(faults(), std::vector<std::string>{}); }
 
 // The check sees the calls of every kind of table: one row of each.
 TEST_F(ProcedureNames, EachKindOfTableSaysWhatItsRowCalls) {

@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"AnEscapeAtTheEndIsDropped", "\rA\x1b", "A\n"},
         TextCase{"CodePage437AsUnicode", "CAF\x90 \xb0\xb1\xb2 \xc9\xcd\xbb \xe1\xfb \xab\xf8\xff|\n",
                  "CAFÉ ░▒▓ ╔═╗ ß√ ½°\u00a0|\n"},
-        TextCase{"NothingPrinted", "", ""},
-        TextCase{"OnlyCarriageReturnsAndBlanks", "\r   \r", ""}),
+        TextCase{"NothingPrinted", "", ""}, TextCase{"OnlyCarriageReturnsAndBlanks", "\r   \r", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Layout, LineFeedsMakeCeilOfLOver66PagesAndNeverABlankOneAfterTheLast) {
@@ -58,11 +57,21 @@ TEST(Layout, LineFeedsMakeCeilOfLOver66PagesAndNeverABlankOneAfterTheLast) {
         std::string stream;
         std::size_t pages;
     } cases[] = {
-        {"", 0},          {lf(1), 1},         {lf(65), 1},        {lf(66), 1},
-        {lf(67), 2},      {lf(132), 2},       {lf(133), 3},       {"A", 1},
-        {lf(66) + "A", 2}, {lf(66) + "   ", 1}, {lf(65) + "A\n", 1}, {lf(131) + "A", 2},
+        {"", 0},
+        {lf(1), 1},
+        {lf(65), 1},
+        {lf(66), 1},
+        {lf(67), 2},
+        {lf(132), 2},
+        {lf(133), 3},
+        {"A", 1},
+        {lf(66) + "A", 2},
+        {lf(66) + "   ", 1},
+        {lf(65) + "A\n", 1},
+        {lf(131) + "A", 2},
         // A line that goes on past the end of the line takes a line more.
-        {lf(65) + std::string(80, 'X'), 1}, {lf(65) + std::string(81, 'X'), 2},
+        {lf(65) + std::string(80, 'X'), 1},
+        {lf(65) + std::string(81, 'X'), 2},
     };
     for (const auto& c : cases) {
         std::size_t feeds = 0;

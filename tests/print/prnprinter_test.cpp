@@ -41,7 +41,8 @@ TEST_F(PrnPrinterTest, AppendsEachPrintoutAsOneOpenOfTheFile) {
     { std::ofstream(prn()).flush(); }
     int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, prn().c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);  // alternating, so the kernel merges none
+    ASSERT_GE(::inotify_add_watch(watch, prn().c_str(), IN_OPEN | IN_CLOSE_WRITE),
+              0);  // alternating, so the kernel merges none
     EXPECT_EQ(printOnce("first"), "printed");
     int opens = 0;
     alignas(inotify_event) char events[4096];

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/procedure_names.h"
 #include "base/values.h"
 #include "data/files.h"
 #include "data/testdir.h"
 #include "frame/directory.h"
 #include "frame/domustak.h"
+#include "frame/procedure_names.h"
 #include "menus/procedures.h"
 #include "program_test.h"
 #include "ui/runtime.h"
@@ -96,7 +96,7 @@ TEST_F(Findings, AListEmptiedByItsPrintoutIsLeftNotPrintedAgain) {
         }
     };
     hb.keys({key::Enter, key::Enter, key::Enter, key::Enter});  // the dialog
-    hb.keys({key::Enter});                                     // DRILL's form
+    hb.keys({key::Enter});                                      // DRILL's form
     hb.keys({key::Enter, key::Enter, key::Enter, key::Enter, key::Enter});
     hb.type("ZED");
     // An owner not in the list, its list left, the form left; F5.

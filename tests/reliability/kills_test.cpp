@@ -142,9 +142,9 @@ private:
 
     // The keys of one item's form, up to the save.
     std::vector<std::string> keysOf(const Item& item) {
-        return {item.name(), "Enter", item.color(), "Enter", item.model(), "Enter", item.serial(), "Enter",
-                "KILLCAT",   "Enter", "KILLOWNER",  "Enter", "KILLROOM",   "Enter", "031525",      "Enter",
-                item.cost(), "Enter", item.notes()};
+        return {item.name(), "Enter",   item.color(), "Enter",     item.model(), "Enter",    item.serial(),
+                "Enter",     "KILLCAT", "Enter",      "KILLOWNER", "Enter",      "KILLROOM", "Enter",
+                "031525",    "Enter",   item.cost(),  "Enter",     item.notes()};
     }
     // Types them and waits until the form shows the notes, the last of them.
     void typed(const Item& item) {

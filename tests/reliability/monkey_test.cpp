@@ -13,14 +13,15 @@
 //
 // DOMUSTAK_MONKEY_KEYS sets the number of keys (20,000 by default),
 // DOMUSTAK_SEED the seed (printed with every failure).
+// clang-format off: the tables, cases and screens of this file are laid out by hand.
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -58,9 +59,9 @@ struct Mix {
     int word = 0;     // a name of a few the run uses again and again, and Enter
 };
 
-const std::vector<KeyCode> kNav = {key::Up,     key::Down,     key::Left,     key::Right,    key::PgUp,
-                                   key::PgDn,   key::Home,     key::End,      key::CtrlPgUp, key::CtrlPgDn,
-                                   key::CtrlHome, key::CtrlEnd, key::Tab,     key::ShiftTab};
+const std::vector<KeyCode> kNav = {key::Up,       key::Down,    key::Left, key::Right,    key::PgUp,
+                                   key::PgDn,     key::Home,    key::End,  key::CtrlPgUp, key::CtrlPgDn,
+                                   key::CtrlHome, key::CtrlEnd, key::Tab,  key::ShiftTab};
 const std::vector<KeyCode> kEdit = {key::Backspace, key::Del,  key::Ins,           key::Left,
                                     key::Right,     key::Home, key::CtrlBackspace, key::ShiftBackspace};
 
@@ -88,17 +89,36 @@ struct ScreenKind {
 };
 
 const std::array<ScreenKind, 17> kScreens{{
-    {.name = "help menu", .marker = "View help on...", .mix = {.nav = 30, .enter = 20, .esc = 10, .ctrlEsc = 5, .any = 5}},
+    {.name = "help menu",
+     .marker = "View help on...",
+     .mix = {.nav = 30, .enter = 20, .esc = 10, .ctrlEsc = 5, .any = 5}},
     {.name = "help page", .marker = "to clear", .mix = {.enter = 10, .esc = 20, .text = 5, .any = 10}},
     {.name = "help page", .marker = "ESCape or the CTRL/ESC", .mix = {.enter = 10, .esc = 20, .text = 5, .any = 10}},
     {.name = "no-record notice", .marker = "Press ESCape key", .mix = {.enter = 20, .esc = 10, .any = 5}},
     {.name = "item form",
      .marker = "INVENTORY REPORT FORM",
-     .mix = {.nav = 6, .enter = 20, .esc = 2, .ctrlEsc = 2, .text = 10, .digits = 10, .edit = 6, .fkeys = 8, .any = 2,
-             .date = 8, .word = 20}},
+     .mix = {.nav = 6,
+             .enter = 20,
+             .esc = 2,
+             .ctrlEsc = 2,
+             .text = 10,
+             .digits = 10,
+             .edit = 6,
+             .fkeys = 8,
+             .any = 2,
+             .date = 8,
+             .word = 20}},
     {.name = "lookup form",
      .marker = "INFORMATION FORM",
-     .mix = {.nav = 4, .enter = 15, .esc = 4, .ctrlEsc = 3, .text = 10, .digits = 4, .edit = 6, .fkeys = 2, .any = 2,
+     .mix = {.nav = 4,
+             .enter = 15,
+             .esc = 4,
+             .ctrlEsc = 3,
+             .text = 10,
+             .digits = 4,
+             .edit = 6,
+             .fkeys = 2,
+             .any = 2,
              .word = 30}},
     {.name = "date dialog",
      .marker = "Enter the STARTING DATE",
@@ -111,11 +131,27 @@ const std::array<ScreenKind, 17> kScreens{{
      .mix = {.nav = 20, .enter = 25, .esc = 10, .ctrlEsc = 3, .fkeys = 5, .any = 3}},
     {.name = "pick list",
      .marker = " TABLE ",
-     .mix = {.nav = 30, .enter = 15, .esc = 6, .ctrlEsc = 3, .text = 5, .edit = 4, .fkeys = 4, .insDel = 12, .any = 3,
+     .mix = {.nav = 30,
+             .enter = 15,
+             .esc = 6,
+             .ctrlEsc = 3,
+             .text = 5,
+             .edit = 4,
+             .fkeys = 4,
+             .insDel = 12,
+             .any = 3,
              .word = 5}},
     {.name = "item browse",
      .marker = "Total Item Value = $",
-     .mix = {.nav = 30, .enter = 12, .esc = 3, .ctrlEsc = 2, .text = 5, .edit = 3, .fkeys = 8, .insDel = 15, .any = 2,
+     .mix = {.nav = 30,
+             .enter = 12,
+             .esc = 3,
+             .ctrlEsc = 2,
+             .text = 5,
+             .edit = 3,
+             .fkeys = 8,
+             .insDel = 15,
+             .any = 2,
              .word = 5}},
     {.name = "filtered browse",
      .marker = "Total Value this",
@@ -129,18 +165,30 @@ const std::array<ScreenKind, 17> kScreens{{
     {.name = "property file menu",
      .marker = "PROPERTY FILE MENU",
      .mix = {.nav = 30, .enter = 30, .esc = 4, .ctrlEsc = 2, .fkeys = 3, .any = 2}},
-    {.name = "reports menu", .marker = "PRINTED LISTINGS MENU", .mix = {.nav = 30, .enter = 25, .esc = 6, .ctrlEsc = 2, .fkeys = 3, .any = 2}},
+    {.name = "reports menu",
+     .marker = "PRINTED LISTINGS MENU",
+     .mix = {.nav = 30, .enter = 25, .esc = 6, .ctrlEsc = 2, .fkeys = 3, .any = 2}},
     {.name = "main menu", .marker = "Work on......", .mix = {.nav = 30, .enter = 30, .fkeys = 3, .any = 2}},
 }};
-constexpr Mix kOtherScreen = {.nav = 10, .enter = 15, .esc = 8, .ctrlEsc = 4, .text = 10, .digits = 5, .edit = 5,
-                              .fkeys = 5, .insDel = 3, .any = 5, .date = 3, .word = 5};
+constexpr Mix kOtherScreen = {.nav = 10,
+                              .enter = 15,
+                              .esc = 8,
+                              .ctrlEsc = 4,
+                              .text = 10,
+                              .digits = 5,
+                              .edit = 5,
+                              .fkeys = 5,
+                              .insDel = 3,
+                              .any = 5,
+                              .date = 3,
+                              .word = 5};
 
 // ---- The item browses' totals ------------------------------------------------------
 
 // An item as the check reads it from ITEMFILE.
 struct Item {
-    std::string category, owner, location;              // the fields, code page 437, full width
-    std::string categoryKey, ownerKey, locationKey;     // the key columns
+    std::string category, owner, location;           // the fields, code page 437, full width
+    std::string categoryKey, ownerKey, locationKey;  // the key columns
     Day date = 0;
     std::int64_t cents = 0;
 };
@@ -164,13 +212,27 @@ const std::array<Browse, 8> kBrowses{{
     {.label = "Total Value this CATEGORY = $", .range = Field::Category},
     {.label = "Total Item Value at this location = $", .range = Field::Location},
     {.label = "Total Item Value for this owner = $", .range = Field::Owner},
-    {.label = "Total Value this list = $", .headerCol = 29, .row5 = "owned by", .row5Col = 24, .range = Field::Location,
+    {.label = "Total Value this list = $",
+     .headerCol = 29,
+     .row5 = "owned by",
+     .row5Col = 24,
+     .range = Field::Location,
      .extra = {Field::Owner}},
-    {.label = "Total Value this list = $", .headerCol = 32, .row5 = "owned by", .row5Col = 24, .range = Field::Category,
+    {.label = "Total Value this list = $",
+     .headerCol = 32,
+     .row5 = "owned by",
+     .row5Col = 24,
+     .range = Field::Category,
      .extra = {Field::Owner}},
-    {.label = "Total Value this list = $", .row5 = "in the", .row5Col = 27, .range = Field::Location,
+    {.label = "Total Value this list = $",
+     .row5 = "in the",
+     .row5Col = 27,
+     .range = Field::Location,
      .extra = {Field::Category}},
-    {.label = "Total Value this list = $", .row5 = "owned by", .row5Col = 5, .range = Field::Category,
+    {.label = "Total Value this list = $",
+     .row5 = "owned by",
+     .row5Col = 5,
+     .range = Field::Category,
      .extra = {Field::Location, Field::Owner}},
 }};
 
@@ -216,7 +278,9 @@ const std::string& keyOf(const Item& it, Field f) {
     return f == Field::Category ? it.categoryKey : f == Field::Owner ? it.ownerKey : it.locationKey;
 }
 std::string itemBuffer(Field f) {
-    return f == Field::Category ? HIF.ITEMCATEGORY.str() : f == Field::Owner ? HIF.OWNERNAME.str() : HIF.ITEMLOCATION.str();
+    return f == Field::Category ? HIF.ITEMCATEGORY.str()
+           : f == Field::Owner  ? HIF.OWNERNAME.str()
+                                : HIF.ITEMLOCATION.str();
 }
 std::string lookupBuffer(Field f) {
     return f == Field::Category ? HIC.CATEGORY.str() : f == Field::Owner ? HOF.OWNERNAME.str() : HLF.LOCATION.str();
@@ -289,8 +353,8 @@ protected:
     }
 
     int pick(const Mix& m) {
-        const std::array<int, 12> w = {m.nav,   m.enter,  m.esc, m.ctrlEsc, m.text, m.digits,
-                                       m.edit,  m.fkeys,  m.insDel, m.any, m.date, m.word};
+        const std::array<int, 12> w = {m.nav,  m.enter, m.esc,    m.ctrlEsc, m.text, m.digits,
+                                       m.edit, m.fkeys, m.insDel, m.any,     m.date, m.word};
         return std::discrete_distribution<int>(w.begin(), w.end())(rng_);
     }
     template <typename T>
@@ -311,38 +375,41 @@ protected:
             }
         ++visits_[std::string(kind)];
         static const std::vector<KeyCode> any = allKeys();
-        static const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789.,-/&'#\x81\x84\x9A\xE1";
+        static const std::string typed =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789.,-/&'#\x81\x84\x9A\xE1";
         static const std::string digits = "0123456789/.-, ";
         KeyCode k = 0;
         switch (pick(*mix)) {
-            case 0: k = oneOf(kNav); break;
-            case 1: k = upTo(20) == 1 ? oneOf(std::vector<KeyCode>{key::CtrlEnter, key::ShiftEnter}) : key::Enter; break;
-            case 2: k = key::Esc; break;
-            case 3: k = key::CtrlEsc; break;
-            case 4:
-                for (int i = upTo(12); i > 0; --i) push(KeyCode(std::uint8_t(typed[std::size_t(upTo(int(typed.size())) - 1)])));
-                return;
-            case 5:
-                for (int i = upTo(7); i > 0; --i) push(KeyCode(std::uint8_t(digits[std::size_t(upTo(int(digits.size())) - 1)])));
-                return;
-            case 6: k = oneOf(kEdit); break;
-            case 7: k = oneOf(std::vector<KeyCode>{key::F1, key::F5, key::F10, key::F10}); break;
-            case 8: k = upTo(2) == 1 ? key::Ins : key::Del; break;
-            case 9: k = oneOf(any); break;
-            case 10: {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "%02d%02d%02d", upTo(12), upTo(28), upTo(100) - 1);
-                for (char c : std::string_view(buf)) push(KeyCode(std::uint8_t(c)));
-                push(key::Enter);
-                return;
-            }
-            default: {
-                static const std::vector<std::string> words = {"LAMP", "DESK", "TV", "SOFA", "KITCHEN", "DEN",
-                                                               "ANN",  "BOB",  "TOOLS", "lamp", "Den", "GARAGE"};
-                for (char c : oneOf(words)) push(KeyCode(std::uint8_t(c)));
-                push(key::Enter);
-                return;
-            }
+        case 0: k = oneOf(kNav); break;
+        case 1: k = upTo(20) == 1 ? oneOf(std::vector<KeyCode>{key::CtrlEnter, key::ShiftEnter}) : key::Enter; break;
+        case 2: k = key::Esc; break;
+        case 3: k = key::CtrlEsc; break;
+        case 4:
+            for (int i = upTo(12); i > 0; --i)
+                push(KeyCode(std::uint8_t(typed[std::size_t(upTo(int(typed.size())) - 1)])));
+            return;
+        case 5:
+            for (int i = upTo(7); i > 0; --i)
+                push(KeyCode(std::uint8_t(digits[std::size_t(upTo(int(digits.size())) - 1)])));
+            return;
+        case 6: k = oneOf(kEdit); break;
+        case 7: k = oneOf(std::vector<KeyCode>{key::F1, key::F5, key::F10, key::F10}); break;
+        case 8: k = upTo(2) == 1 ? key::Ins : key::Del; break;
+        case 9: k = oneOf(any); break;
+        case 10: {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%02d%02d%02d", upTo(12), upTo(28), upTo(100) - 1);
+            for (char c : std::string_view(buf)) push(KeyCode(std::uint8_t(c)));
+            push(key::Enter);
+            return;
+        }
+        default: {
+            static const std::vector<std::string> words = {"LAMP", "DESK", "TV",    "SOFA", "KITCHEN", "DEN",
+                                                           "ANN",  "BOB",  "TOOLS", "lamp", "Den",     "GARAGE"};
+            for (char c : oneOf(words)) push(KeyCode(std::uint8_t(c)));
+            push(key::Enter);
+            return;
+        }
         }
         // The main menu's Esc and Ctrl+Esc would end the program.
         if (mainMenu && (k == key::Esc || k == key::CtrlEsc || k == key::ShiftEsc)) k = key::Down;
@@ -430,11 +497,12 @@ protected:
         }
         ++totalsChecked_;
         static const Picture money = Picture::parse("@N10.2");
-        ASSERT_EQ(shown, formatNumber(money, sum)) << "the running total is not the sum over the items listed (" << b->label << ")\n"
-                              << dump(now) << "range " << HTF.STARTDATE << " to " << HTF.ENDDATE << " "
-                              << cp437::toUtf8(range) << "\nlookups "
-                              << cp437::toUtf8(HIC.CATEGORY.str() + "|" + HOF.OWNERNAME.str() + "|" + HLF.LOCATION.str())
-                              << "\n" << why;
+        ASSERT_EQ(shown, formatNumber(money, sum))
+            << "the running total is not the sum over the items listed (" << b->label << ")\n"
+            << dump(now) << "range " << HTF.STARTDATE << " to " << HTF.ENDDATE << " " << cp437::toUtf8(range)
+            << "\nlookups " << cp437::toUtf8(HIC.CATEGORY.str() + "|" + HOF.OWNERNAME.str() + "|" + HLF.LOCATION.str())
+            << "\n"
+            << why;
     }
 
     void checkFiles() {
@@ -541,11 +609,12 @@ TEST_F(Monkey, RandomKeysAcrossTheWholeProgram) {
         testing_support::RawDb db(name);
         EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok") << name;
     }
-    std::printf("monkey: %ld keys, back to the main menu %d times, %ld totals checked (%ld not on the screen, %ld "
-                "after the lookup buffers changed), %d restarts, %ld items\n",
-                sent_, homed_, totalsChecked_, totalsHidden_, totalsDrifted_, restarts_,
-                std::strtol(testing_support::RawDb("ITEMFILE.DAT").value("SELECT count(*) FROM itemfile").c_str(),
-                            nullptr, 10));
+    std::printf(
+        "monkey: %ld keys, back to the main menu %d times, %ld totals checked (%ld not on the screen, %ld "
+        "after the lookup buffers changed), %d restarts, %ld items\n",
+        sent_, homed_, totalsChecked_, totalsHidden_, totalsDrifted_, restarts_,
+        std::strtol(testing_support::RawDb("ITEMFILE.DAT").value("SELECT count(*) FROM itemfile").c_str(), nullptr,
+                    10));
     for (const auto& [kind, n] : visits_) std::printf("  %s: %ld\n", kind.c_str(), n);
 }
 

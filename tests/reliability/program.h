@@ -35,7 +35,8 @@ public:
         std::error_code ec;
         std::filesystem::remove(pidFile(), ec);
         std::filesystem::remove(statusFile(), ec);
-        s_.tmux({"respawn-pane", "-t", "e2e", "-c", s_.dir(), command() + "; echo $? > " + e2e::shellQuote(statusFile())});
+        s_.tmux(
+            {"respawn-pane", "-t", "e2e", "-c", s_.dir(), command() + "; echo $? > " + e2e::shellQuote(statusFile())});
         pid_ = waitForPid();
     }
 

@@ -72,13 +72,17 @@ Ended runWith(const std::string& dir, std::optional<std::string> term, bool term
         char buf[4096];
         if (fds[0].revents & (POLLIN | POLLHUP)) {
             const ssize_t n = ::read(err[0], buf, sizeof buf);
-            if (n > 0) e.errors.append(buf, std::size_t(n));
-            else errOpen = false;
+            if (n > 0)
+                e.errors.append(buf, std::size_t(n));
+            else
+                errOpen = false;
         }
         if (terminal && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
             const ssize_t n = ::read(master, buf, sizeof buf);
-            if (n > 0) e.screen.append(buf, std::size_t(n));
-            else ptyOpen = false;  // EIO: the program has closed its side
+            if (n > 0)
+                e.screen.append(buf, std::size_t(n));
+            else
+                ptyOpen = false;  // EIO: the program has closed its side
         }
     }
     if (errOpen || ptyOpen) kill(pid, SIGKILL);

@@ -1,5 +1,6 @@
 // The selection lists (RPTCATEGORY ... RPTCOMBINED) and the grouped lists
 // (PRTCATEGORY, PRTLOCATION, PRTOWNER), printed byte for byte.
+// clang-format off: the tables, cases and screens of this file are laid out by hand.
 #include <string>
 
 #include "reports/printing.h"
@@ -74,128 +75,121 @@ TEST_P(Selection, ListsTheItemsOfTheSelectionInTheRange) {
     select();
     run(ProcedureName{GetParam().name});
     const std::string& items = GetParam().items;
-    EXPECT_TRUE(samePrintout(printer.printed,
-                             "\r" + GetParam().header + items + footer(GetParam().body - linesOf(items))));
+    EXPECT_TRUE(
+        samePrintout(printer.printed, "\r" + GetParam().header + items + footer(GetParam().body - linesOf(items))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, Selection,
     ::testing::Values(
-        SelectionCase{
-            "RPTCATEGORY", "KITCHEN GOODS", "", "", "", "", "", 54,
-            "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
-            "             Items purchased between   1/01/90  and  12/31/90\n\r"
-            "            For the CATEGORY......[ Kitchen Goods             ]\n\r"
-            "            ---------------------------------------------------\n\r"
-            "   Item Name                 Model                Serial Number   Purchase Date\n\r"
-            "             Location / Room       Owner                              Item Cost\n\r"
-            "   ============================================================================\r\n\n\r",
-            "   BLENDER                                                              6/01/90\n\r"
-            "             KITCHEN               ANN LEE                                45.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   KETTLE                                                               7/04/90\n\r"
-            "             KITCHEN               BOB RAY                                25.25\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   ============================================================================\n\r"
-            "   Total items on this list...      2           Total listed value...     70.25\r\n\r"},
-        SelectionCase{
-            "RPTLOCATION", "", "GARAGE", "", "", "", "", 54,
-            "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
-            "            Items purchased between   1/01/90 and 12/31/90\n\r"
-            "            For the LOCATION......[ Garage               ]\n\r"
-            "            ----------------------------------------------\n\r"
-            "   Item Name                 Model                Serial Number   Purchase Date\n\r"
-            "             Category                   Owner                         Item Cost\n\r"
-            "   ============================================================================\r\n\n\r",
-            "   DRILL                     D-5                  X1                    3/10/90\n\r"
-            "             TOOLS                      BOB RAY                           89.99\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   HAMMER                    H-2                                        1/01/90\n\r"
-            "             TOOLS                      ANN LEE                           12.50\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   ============================================================================\n\r"
-            "   Total items on this list...      2           Total listed value...    102.49\r\n\r"},
-        SelectionCase{
-            "RPTOWNER", "", "", "ANN LEE", "", "", "", 54,
-            "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
-            "             Items purchased beteen   1/01/90 and  12/31/90\n\r"
-            "            For the OWNER......[ Ann Lee                   ]\n\r"
-            "            ------------------------------------------------\n\r"
-            "   Item Name                 Model                Serial Number   Purchase Date\n\r"
-            "             Location / Room       Category                     Item Cost\n\r"
-            "   ============================================================================\r\n\n\r",
-            "   BLENDER                                                              6/01/90\n\r"
-            "             KITCHEN               KITCHEN GOODS                          45.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   HAMMER                    H-2                                        1/01/90\n\r"
-            "             GARAGE                TOOLS                                  12.50\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   ============================================================================\n\r"
-            "   Total items on this list...      2           Total listed value...     57.50\r\n\r"},
-        SelectionCase{
-            "RPTCATOWNER", "TOOLS", "", "", "", "BOB RAY", "", 54,
-            "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
-            "             Items purchased between   1/01/90  and  12/31/90\n\r"
-            "   CATEGORY...[TOOLS                    ]   OWNER...[BOB RAY                  ]\n\r"
-            "   ----------------------------------------------------------------------------\n\r"
-            "   Item Name                 Model                Serial Number   Purchase Date\n\r"
-            "             Location / Room                                          Item Cost\n\r"
-            "   ============================================================================\r\n\n\r",
-            "   DRILL                     D-5                  X1                    3/10/90\n\r"
-            "             GARAGE                                                       89.99\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   SAW                                                                 12/31/90\n\r"
-            "             KITCHEN                                                      30.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   ============================================================================\n\r"
-            "   Total items on this list...      2           Total listed value...    119.99\r\n\r"},
-        SelectionCase{
-            "RPTCATLOCALE", "TOOLS", "GARAGE", "", "GARAGE", "", "TOOLS", 54,
-            "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
-            "             Items purchased between   1/01/90  and  12/31/90\n\r"
-            "   CATEGORY...[ Tools                     ] LOCATION... [ GARAGE              ]\n\r"
-            "            ---------------------------------------------------\n\r"
-            "   Item Name                 Model                Serial Number   Purchase Date\n\r"
-            "                                   Owner                              Item Cost\n\r"
-            "   ============================================================================\r\n\n\r",
-            "   DRILL                     D-5                  X1                    3/10/90\n\r"
-            "                                   BOB RAY                                89.99\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   HAMMER                    H-2                                        1/01/90\n\r"
-            "                                   ANN LEE                                12.50\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   ============================================================================\n\r"
-            "   Total items on this list...      2           Total listed value...    102.49\r\n\r"},
-        SelectionCase{
-            "RPTOWNLOCALE", "", "KITCHEN", "", "", "ANN LEE", "", 54,
-            "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
-            "             Items purchased between   1/01/90  and  12/31/90\n\r"
-            "   LOCATION...[KITCHEN             ]        OWNER...[ANN LEE                  ]\n\r"
-            "            ---------------------------------------------------\n\r"
-            "   Item Name                 Model                Serial Number   Purchase Date\n\r"
-            "                                    Category                          Item Cost\n\r"
-            "   ============================================================================\r\n\n\r",
-            "   BLENDER                                                              6/01/90\n\r"
-            "                                    KITCHEN GOODS                         45.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   ============================================================================\n\r"
-            "   Total items on this list...      1           Total listed value...     45.00\r\n\r"},
-        SelectionCase{
-            "RPTCOMBINED", "TOOLS", "", "", "GARAGE", "BOB RAY", "", 50,
-            "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
-            "             Items purchased between   1/01/90  and  12/31/90\n\n\r"
-            "              For the CATEGORY....[TOOLS                    ]\n\r"
-            "               For the LOCATION.......[GARAGE              ]\n\r"
-            "              For the OWNER.......[BOB RAY                  ]\n\r"
-            "            ---------------------------------------------------\n\n\r"
-            "   Item Name                 Model                Serial Number\n\r"
-            "                                         Purchase Date                Item Cost\n\r"
-            "   ============================================================================\r\n\n\r",
-            "   DRILL                     D-5                  X1                  \n\r"
-            "                                          3/10/90                         89.99\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   ============================================================================\n\r"
-            "   Total items on this list...      1           Total listed value...     89.99\r\n\r"}),
+        SelectionCase{"RPTCATEGORY", "KITCHEN GOODS", "", "", "", "", "", 54,
+                      "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
+                      "             Items purchased between   1/01/90  and  12/31/90\n\r"
+                      "            For the CATEGORY......[ Kitchen Goods             ]\n\r"
+                      "            ---------------------------------------------------\n\r"
+                      "   Item Name                 Model                Serial Number   Purchase Date\n\r"
+                      "             Location / Room       Owner                              Item Cost\n\r"
+                      "   ============================================================================\r\n\n\r",
+                      "   BLENDER                                                              6/01/90\n\r"
+                      "             KITCHEN               ANN LEE                                45.00\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   KETTLE                                                               7/04/90\n\r"
+                      "             KITCHEN               BOB RAY                                25.25\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   ============================================================================\n\r"
+                      "   Total items on this list...      2           Total listed value...     70.25\r\n\r"},
+        SelectionCase{"RPTLOCATION", "", "GARAGE", "", "", "", "", 54,
+                      "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
+                      "            Items purchased between   1/01/90 and 12/31/90\n\r"
+                      "            For the LOCATION......[ Garage               ]\n\r"
+                      "            ----------------------------------------------\n\r"
+                      "   Item Name                 Model                Serial Number   Purchase Date\n\r"
+                      "             Category                   Owner                         Item Cost\n\r"
+                      "   ============================================================================\r\n\n\r",
+                      "   DRILL                     D-5                  X1                    3/10/90\n\r"
+                      "             TOOLS                      BOB RAY                           89.99\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   HAMMER                    H-2                                        1/01/90\n\r"
+                      "             TOOLS                      ANN LEE                           12.50\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   ============================================================================\n\r"
+                      "   Total items on this list...      2           Total listed value...    102.49\r\n\r"},
+        SelectionCase{"RPTOWNER", "", "", "ANN LEE", "", "", "", 54,
+                      "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
+                      "             Items purchased beteen   1/01/90 and  12/31/90\n\r"
+                      "            For the OWNER......[ Ann Lee                   ]\n\r"
+                      "            ------------------------------------------------\n\r"
+                      "   Item Name                 Model                Serial Number   Purchase Date\n\r"
+                      "             Location / Room       Category                     Item Cost\n\r"
+                      "   ============================================================================\r\n\n\r",
+                      "   BLENDER                                                              6/01/90\n\r"
+                      "             KITCHEN               KITCHEN GOODS                          45.00\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   HAMMER                    H-2                                        1/01/90\n\r"
+                      "             GARAGE                TOOLS                                  12.50\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   ============================================================================\n\r"
+                      "   Total items on this list...      2           Total listed value...     57.50\r\n\r"},
+        SelectionCase{"RPTCATOWNER", "TOOLS", "", "", "", "BOB RAY", "", 54,
+                      "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
+                      "             Items purchased between   1/01/90  and  12/31/90\n\r"
+                      "   CATEGORY...[TOOLS                    ]   OWNER...[BOB RAY                  ]\n\r"
+                      "   ----------------------------------------------------------------------------\n\r"
+                      "   Item Name                 Model                Serial Number   Purchase Date\n\r"
+                      "             Location / Room                                          Item Cost\n\r"
+                      "   ============================================================================\r\n\n\r",
+                      "   DRILL                     D-5                  X1                    3/10/90\n\r"
+                      "             GARAGE                                                       89.99\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   SAW                                                                 12/31/90\n\r"
+                      "             KITCHEN                                                      30.00\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   ============================================================================\n\r"
+                      "   Total items on this list...      2           Total listed value...    119.99\r\n\r"},
+        SelectionCase{"RPTCATLOCALE", "TOOLS", "GARAGE", "", "GARAGE", "", "TOOLS", 54,
+                      "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
+                      "             Items purchased between   1/01/90  and  12/31/90\n\r"
+                      "   CATEGORY...[ Tools                     ] LOCATION... [ GARAGE              ]\n\r"
+                      "            ---------------------------------------------------\n\r"
+                      "   Item Name                 Model                Serial Number   Purchase Date\n\r"
+                      "                                   Owner                              Item Cost\n\r"
+                      "   ============================================================================\r\n\n\r",
+                      "   DRILL                     D-5                  X1                    3/10/90\n\r"
+                      "                                   BOB RAY                                89.99\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   HAMMER                    H-2                                        1/01/90\n\r"
+                      "                                   ANN LEE                                12.50\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   ============================================================================\n\r"
+                      "   Total items on this list...      2           Total listed value...    102.49\r\n\r"},
+        SelectionCase{"RPTOWNLOCALE", "", "KITCHEN", "", "", "ANN LEE", "", 54,
+                      "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
+                      "             Items purchased between   1/01/90  and  12/31/90\n\r"
+                      "   LOCATION...[KITCHEN             ]        OWNER...[ANN LEE                  ]\n\r"
+                      "            ---------------------------------------------------\n\r"
+                      "   Item Name                 Model                Serial Number   Purchase Date\n\r"
+                      "                                    Category                          Item Cost\n\r"
+                      "   ============================================================================\r\n\n\r",
+                      "   BLENDER                                                              6/01/90\n\r"
+                      "                                    KITCHEN GOODS                         45.00\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   ============================================================================\n\r"
+                      "   Total items on this list...      1           Total listed value...     45.00\r\n\r"},
+        SelectionCase{"RPTCOMBINED", "TOOLS", "", "", "GARAGE", "BOB RAY", "", 50,
+                      "\x1bP           DOMUSTAK PROPERTY INVENTORY LIST      December 5, 1990     \n\r"
+                      "             Items purchased between   1/01/90  and  12/31/90\n\n\r"
+                      "              For the CATEGORY....[TOOLS                    ]\n\r"
+                      "               For the LOCATION.......[GARAGE              ]\n\r"
+                      "              For the OWNER.......[BOB RAY                  ]\n\r"
+                      "            ---------------------------------------------------\n\n\r"
+                      "   Item Name                 Model                Serial Number\n\r"
+                      "                                         Purchase Date                Item Cost\n\r"
+                      "   ============================================================================\r\n\n\r",
+                      "   DRILL                     D-5                  X1                  \n\r"
+                      "                                          3/10/90                         89.99\n\r"
+                      "   ----------------------------------------------------------------------------\r\n\r"
+                      "   ============================================================================\n\r"
+                      "   Total items on this list...      1           Total listed value...     89.99\r\n\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 const std::string kCategoryHeaderTop =
@@ -224,7 +218,8 @@ TEST_F(Lists, TheHeaderShowsTheCategoryAsTheLookupListSpellsIt) {
     CLEAR(ITEMFILE);
     HIF.ITEMCATEGORY = "tools";
     run(proc::RPTCATEGORY);
-    EXPECT_NE(printer.printed.find("            For the CATEGORY......[ Tools                     ]\n\r"), std::string::npos);
+    EXPECT_NE(printer.printed.find("            For the CATEGORY......[ Tools                     ]\n\r"),
+              std::string::npos);
     EXPECT_EQ(HIC.CATEGORY.clip(), "Tools");
 }
 
@@ -234,16 +229,16 @@ TEST_F(Lists, ACategoryMissingFromItsListShowsEmptyBracketsAndItsItems) {
     HIF.ITEMCATEGORY = "LINENS";
     HIC.CATEGORY = "Tools";
     run(proc::RPTCATEGORY);
-    EXPECT_TRUE(samePrintout(printer.printed,
-                             "\r" + kCategoryHeaderTop +
-                                 "            For the CATEGORY......[                           ]\n\r" +
-                                 kCategoryHeaderBottom +
-                                 "   SHEETS                                                               2/02/90\n\r"
-                                 "             GARAGE                ANN LEE                                15.00\n\r"
-                                 "   ----------------------------------------------------------------------------\r\n\r"
-                                 "   ============================================================================\n\r"
-                                 "   Total items on this list...      1           Total listed value...     15.00\r\n\r" +
-                                 footer(54 - 5)));
+    EXPECT_TRUE(samePrintout(
+        printer.printed, "\r" + kCategoryHeaderTop +
+                             "            For the CATEGORY......[                           ]\n\r" +
+                             kCategoryHeaderBottom +
+                             "   SHEETS                                                               2/02/90\n\r"
+                             "             GARAGE                ANN LEE                                15.00\n\r"
+                             "   ----------------------------------------------------------------------------\r\n\r"
+                             "   ============================================================================\n\r"
+                             "   Total items on this list...      1           Total listed value...     15.00\r\n\r" +
+                             footer(54 - 5)));
     EXPECT_TRUE(HIC.CATEGORY.blank());
 }
 
@@ -260,7 +255,9 @@ std::string pageItems(int from, int to) {
 
 class GroupPages : public Lists {
 protected:
-    void addItems(int count) { addNumbered(count, {"", "TOOLS", "ANN LEE", "GARAGE", day(6, 15, 90), 100, "M-1", "S-1"}); }
+    void addItems(int count) {
+        addNumbered(count, {"", "TOOLS", "ANN LEE", "GARAGE", day(6, 15, 90), 100, "M-1", "S-1"});
+    }
 };
 
 TEST_F(GroupPages, TotalsThatDoNotFitGoToANewPage) {
@@ -271,11 +268,11 @@ TEST_F(GroupPages, TotalsThatDoNotFitGoToANewPage) {
     const std::string header = kCategoryHeaderTop +
                                "            For the CATEGORY......[ Tools                     ]\n\r" +
                                kCategoryHeaderBottom;
-    EXPECT_TRUE(samePrintout(printer.printed,
-                             "\r" + header + pageItems(1, 18) + footer(0) + header +
-                                 "   ============================================================================\n\r"
-                                 "   Total items on this list...     18           Total listed value...     18.00\r\n\r" +
-                                 footer(52)));
+    EXPECT_TRUE(samePrintout(
+        printer.printed, "\r" + header + pageItems(1, 18) + footer(0) + header +
+                             "   ============================================================================\n\r"
+                             "   Total items on this list...     18           Total listed value...     18.00\r\n\r" +
+                             footer(52)));
     EXPECT_EQ(linesOf(printer.printed), 2 * 66);
 }
 
@@ -289,17 +286,16 @@ const std::string kRule = "   ==================================================
 TEST_F(GroupPages, AGroupHeadingAndEighteenItemsFillPageOne) {
     addItems(20);
     run(proc::PRTCATEGORY);
-    const std::string header = kGroupedTop +
-                               "             Location / Room       Owner                              Item Cost\n\r" +
-                               kRule;
-    EXPECT_TRUE(samePrintout(printer.printed,
-                             "\r" + header + "                      Category...TOOLS                    \r\n\n\r" +
-                                 pageItems(1, 18) + footer(1) + header + pageItems(19, 20) +
-                                 "   Total items on this Category...     20       Total listed value...     20.00\n\r"
-                                 "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
-                                 "   ============================================================================\n\r"
-                                 "   Total items on this list...     20           Total listed value...     20.00\r\n\r" +
-                                 footer(47)));
+    const std::string header =
+        kGroupedTop + "             Location / Room       Owner                              Item Cost\n\r" + kRule;
+    EXPECT_TRUE(samePrintout(
+        printer.printed, "\r" + header + "                      Category...TOOLS                    \r\n\n\r" +
+                             pageItems(1, 18) + footer(1) + header + pageItems(19, 20) +
+                             "   Total items on this Category...     20       Total listed value...     20.00\n\r"
+                             "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
+                             "   ============================================================================\n\r"
+                             "   Total items on this list...     20           Total listed value...     20.00\r\n\r" +
+                             footer(47)));
 }
 
 // 17 TOOLS items and their totals leave 2 lines of the body: room for
@@ -308,21 +304,20 @@ TEST_F(GroupPages, AGroupHeadingCanEndAPage) {
     addItems(17);
     add({"ITEM 18", "WOOD", "ANN LEE", "GARAGE", day(6, 15, 90), 100, "M-1", "S-1"});
     run(proc::PRTCATEGORY);
-    const std::string header = kGroupedTop +
-                               "             Location / Room       Owner                              Item Cost\n\r" +
-                               kRule;
-    EXPECT_TRUE(samePrintout(printer.printed,
-                             "\r" + header + "                      Category...TOOLS                    \r\n\n\r" +
-                                 pageItems(1, 17) +
-                                 "   Total items on this Category...     17       Total listed value...     17.00\n\r"
-                                 "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
-                                 "                      Category...WOOD                     \r\n\n\r" +
-                                 footer(0) + header + pageItems(18, 18) +
-                                 "   Total items on this Category...      1       Total listed value...      1.00\n\r"
-                                 "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
-                                 "   ============================================================================\n\r"
-                                 "   Total items on this list...     18           Total listed value...     18.00\r\n\r" +
-                                 footer(57 - 7)));
+    const std::string header =
+        kGroupedTop + "             Location / Room       Owner                              Item Cost\n\r" + kRule;
+    EXPECT_TRUE(samePrintout(
+        printer.printed, "\r" + header + "                      Category...TOOLS                    \r\n\n\r" +
+                             pageItems(1, 17) +
+                             "   Total items on this Category...     17       Total listed value...     17.00\n\r"
+                             "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
+                             "                      Category...WOOD                     \r\n\n\r" +
+                             footer(0) + header + pageItems(18, 18) +
+                             "   Total items on this Category...      1       Total listed value...      1.00\n\r"
+                             "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
+                             "   ============================================================================\n\r"
+                             "   Total items on this list...     18           Total listed value...     18.00\r\n\r" +
+                             footer(57 - 7)));
 }
 
 struct GroupedCase {
@@ -339,113 +334,112 @@ TEST_P(Grouped, ListEveryItemByGroupWithGroupAndGrandTotals) {
     addItems();
     run(ProcedureName{GetParam().name});
     const std::string& groups = GetParam().groups;
-    EXPECT_TRUE(samePrintout(printer.printed, "\r" + kGroupedTop + GetParam().headings + kRule + groups +
-                                                  footer(57 - linesOf(groups))));
+    EXPECT_TRUE(samePrintout(printer.printed,
+                             "\r" + kGroupedTop + GetParam().headings + kRule + groups + footer(57 - linesOf(groups))));
 }
 
 // An empty file prints no group: the header and the grand totals.
 TEST_P(Grouped, WithAnEmptyFilePrintTheHeaderAndZeroTotals) {
     run(ProcedureName{GetParam().name});
-    EXPECT_TRUE(samePrintout(printer.printed,
-                             "\r" + kGroupedTop + GetParam().headings + kRule + kTotalsNone + footer(55)));
+    EXPECT_TRUE(
+        samePrintout(printer.printed, "\r" + kGroupedTop + GetParam().headings + kRule + kTotalsNone + footer(55)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, Grouped,
     ::testing::Values(
-        GroupedCase{
-            "PRTCATEGORY", "             Location / Room       Owner                              Item Cost\n\r",
-            "                      Category...KITCHEN GOODS            \r\n\n\r"
-            "   BLENDER                                                              6/01/90\n\r"
-            "             KITCHEN               ANN LEE                                45.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   KETTLE                                                               7/04/90\n\r"
-            "             KITCHEN               BOB RAY                                25.25\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   MIXER                                                                1/01/91\n\r"
-            "             GARAGE                ANN LEE                                60.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   Total items on this Category...      3       Total listed value...    130.25\n\r"
-            "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
-            "                      Category...TOOLS                    \r\n\n\r"
-            "   DRILL                     D-5                  X1                    3/10/90\n\r"
-            "             GARAGE                BOB RAY                                89.99\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   HAMMER                    H-2                                        1/01/90\n\r"
-            "             GARAGE                ANN LEE                                12.50\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   SAW                                                                 12/31/90\n\r"
-            "             KITCHEN               BOB RAY                                30.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   WRENCH                                                              12/31/89\n\r"
-            "             GARAGE                BOB RAY                                 8.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   Total items on this Category...      4       Total listed value...    140.49\n\r"
-            "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
-            "   ============================================================================\n\r"
-            "   Total items on this list...      7           Total listed value...    270.74\r\n\r"},
-        GroupedCase{
-            "PRTLOCATION", "             Category                 Owner                           Item Cost\n\r",
-            "                      Location...GARAGE              \r\n\n\r"
-            "   DRILL                     D-5                  X1                    3/10/90\n\r"
-            "            TOOLS                     BOB RAY                             89.99\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   HAMMER                    H-2                                        1/01/90\n\r"
-            "            TOOLS                     ANN LEE                             12.50\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   MIXER                                                                1/01/91\n\r"
-            "            KITCHEN GOODS             ANN LEE                             60.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   WRENCH                                                              12/31/89\n\r"
-            "            TOOLS                     BOB RAY                              8.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   Total items on this Location...      4       Total listed value...    170.49\n\r"
-            "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
-            "                      Location...KITCHEN             \r\n\n\r"
-            "   BLENDER                                                              6/01/90\n\r"
-            "            KITCHEN GOODS             ANN LEE                             45.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   KETTLE                                                               7/04/90\n\r"
-            "            Kitchen Goods             BOB RAY                             25.25\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   SAW                                                                 12/31/90\n\r"
-            "            TOOLS                     BOB RAY                             30.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   Total items on this Location...      3       Total listed value...    100.25\n\r"
-            "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
-            "   ============================================================================\n\r"
-            "   Total items on this list...      7           Total listed value...    270.74\r\n\r"},
-        GroupedCase{
-            "PRTOWNER", "             Location / Room       Category                           Item Cost\n\r",
-            "                        Owner...ANN LEE                  \r\n\n\r"
-            "   BLENDER                                                              6/01/90\n\r"
-            "             KITCHEN               KITCHEN GOODS                          45.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   HAMMER                    H-2                                        1/01/90\n\r"
-            "             GARAGE                TOOLS                                  12.50\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   MIXER                                                                1/01/91\n\r"
-            "             GARAGE                KITCHEN GOODS                          60.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   Total items on this Owner...      3          Total listed value...    117.50\n\r"
-            "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
-            "                        Owner...BOB RAY                  \r\n\n\r"
-            "   DRILL                     D-5                  X1                    3/10/90\n\r"
-            "             GARAGE                TOOLS                                  89.99\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   KETTLE                                                               7/04/90\n\r"
-            "             KITCHEN               Kitchen Goods                          25.25\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   SAW                                                                 12/31/90\n\r"
-            "             KITCHEN               TOOLS                                  30.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   WRENCH                                                              12/31/89\n\r"
-            "             GARAGE                TOOLS                                   8.00\n\r"
-            "   ----------------------------------------------------------------------------\r\n\r"
-            "   Total items on this Owner...      4          Total listed value...    153.24\n\r"
-            "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
-            "   ============================================================================\n\r"
-            "   Total items on this list...      7           Total listed value...    270.74\r\n\r"}),
+        GroupedCase{"PRTCATEGORY",
+                    "             Location / Room       Owner                              Item Cost\n\r",
+                    "                      Category...KITCHEN GOODS            \r\n\n\r"
+                    "   BLENDER                                                              6/01/90\n\r"
+                    "             KITCHEN               ANN LEE                                45.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   KETTLE                                                               7/04/90\n\r"
+                    "             KITCHEN               BOB RAY                                25.25\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   MIXER                                                                1/01/91\n\r"
+                    "             GARAGE                ANN LEE                                60.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   Total items on this Category...      3       Total listed value...    130.25\n\r"
+                    "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
+                    "                      Category...TOOLS                    \r\n\n\r"
+                    "   DRILL                     D-5                  X1                    3/10/90\n\r"
+                    "             GARAGE                BOB RAY                                89.99\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   HAMMER                    H-2                                        1/01/90\n\r"
+                    "             GARAGE                ANN LEE                                12.50\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   SAW                                                                 12/31/90\n\r"
+                    "             KITCHEN               BOB RAY                                30.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   WRENCH                                                              12/31/89\n\r"
+                    "             GARAGE                BOB RAY                                 8.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   Total items on this Category...      4       Total listed value...    140.49\n\r"
+                    "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
+                    "   ============================================================================\n\r"
+                    "   Total items on this list...      7           Total listed value...    270.74\r\n\r"},
+        GroupedCase{"PRTLOCATION",
+                    "             Category                 Owner                           Item Cost\n\r",
+                    "                      Location...GARAGE              \r\n\n\r"
+                    "   DRILL                     D-5                  X1                    3/10/90\n\r"
+                    "            TOOLS                     BOB RAY                             89.99\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   HAMMER                    H-2                                        1/01/90\n\r"
+                    "            TOOLS                     ANN LEE                             12.50\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   MIXER                                                                1/01/91\n\r"
+                    "            KITCHEN GOODS             ANN LEE                             60.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   WRENCH                                                              12/31/89\n\r"
+                    "            TOOLS                     BOB RAY                              8.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   Total items on this Location...      4       Total listed value...    170.49\n\r"
+                    "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
+                    "                      Location...KITCHEN             \r\n\n\r"
+                    "   BLENDER                                                              6/01/90\n\r"
+                    "            KITCHEN GOODS             ANN LEE                             45.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   KETTLE                                                               7/04/90\n\r"
+                    "            Kitchen Goods             BOB RAY                             25.25\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   SAW                                                                 12/31/90\n\r"
+                    "            TOOLS                     BOB RAY                             30.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   Total items on this Location...      3       Total listed value...    100.25\n\r"
+                    "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
+                    "   ============================================================================\n\r"
+                    "   Total items on this list...      7           Total listed value...    270.74\r\n\r"},
+        GroupedCase{"PRTOWNER", "             Location / Room       Category                           Item Cost\n\r",
+                    "                        Owner...ANN LEE                  \r\n\n\r"
+                    "   BLENDER                                                              6/01/90\n\r"
+                    "             KITCHEN               KITCHEN GOODS                          45.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   HAMMER                    H-2                                        1/01/90\n\r"
+                    "             GARAGE                TOOLS                                  12.50\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   MIXER                                                                1/01/91\n\r"
+                    "             GARAGE                KITCHEN GOODS                          60.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   Total items on this Owner...      3          Total listed value...    117.50\n\r"
+                    "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
+                    "                        Owner...BOB RAY                  \r\n\n\r"
+                    "   DRILL                     D-5                  X1                    3/10/90\n\r"
+                    "             GARAGE                TOOLS                                  89.99\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   KETTLE                                                               7/04/90\n\r"
+                    "             KITCHEN               Kitchen Goods                          25.25\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   SAW                                                                 12/31/90\n\r"
+                    "             KITCHEN               TOOLS                                  30.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   WRENCH                                                              12/31/89\n\r"
+                    "             GARAGE                TOOLS                                   8.00\n\r"
+                    "   ----------------------------------------------------------------------------\r\n\r"
+                    "   Total items on this Owner...      4          Total listed value...    153.24\n\r"
+                    "   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r"
+                    "   ============================================================================\n\r"
+                    "   Total items on this list...      7           Total listed value...    270.74\r\n\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lists, CtrlEscAfterAGroupHeadingEndsTheList) {
@@ -453,10 +447,10 @@ TEST_F(Lists, CtrlEscAfterAGroupHeadingEndsTheList) {
     // Blocks: the set-up, the header, the first group heading.
     printer.pressAfter(3, key::CtrlEsc);
     run(proc::PRTOWNER);
-    EXPECT_TRUE(samePrintout(printer.printed,
-                             "\r" + kGroupedTop +
-                                 "             Location / Room       Category                           Item Cost\n\r" +
-                                 kRule + "                        Owner...ANN LEE                  \r\n\n\r" + footer(55)));
+    EXPECT_TRUE(samePrintout(
+        printer.printed, "\r" + kGroupedTop +
+                             "             Location / Room       Category                           Item Cost\n\r" +
+                             kRule + "                        Owner...ANN LEE                  \r\n\n\r" + footer(55)));
 }
 
 }  // namespace

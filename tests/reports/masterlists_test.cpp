@@ -30,13 +30,15 @@ const std::string kRptAllCondHeader =
     "\x1bg\n\r"
     "            Item Name                   Category                   Model                  Serial Number\n\r"
     "                            Location / Room        Owner                        Purchase Date       Item Cost\n\r"
-    "            =================================================================================================\r\n\n\r";
+    "            "
+    "=================================================================================================\r\n\n\r";
 const std::string kPrtAllCondHeader =
     "\x1bP         DOMUSTAK PROPERTY INVENTORY MASTER LIST      December 5, 1990     \n\r"
     "\x1bg\n\r"
     "            Item Name                   Category                   Model                  Serial Number\n\r"
     "                            Location / Room        Owner                        Purchase Date       Item Cost\n\r"
-    "            =================================================================================================\r\n\n\r";
+    "            "
+    "=================================================================================================\r\n\n\r";
 
 const std::string kRegularTotalsNone =
     "    =======================================================================\n\r"
@@ -147,23 +149,31 @@ TEST_P(TwoItems, PrintTheirItemBlocks) {
 const std::string kCondensedCamera =
     "            CAMERA                      PHOTO                      AE-1                  123456              \n\r"
     "                            DEN                    ANN                             6/15/90             250.00\n\r"
-    "            -------------------------------------------------------------------------------------------------\r\n\r";
+    "            "
+    "-------------------------------------------------------------------------------------------------\r\n\r";
 const std::string kCondensedRadio =
     "            RADIO                       ELECTRONICS                R-2                                       \n\r"
     "                            KITCHEN                BOB                                                   5.05\n\r"
-    "            -------------------------------------------------------------------------------------------------\r\n\r";
+    "            "
+    "-------------------------------------------------------------------------------------------------\r\n\r";
 
 INSTANTIATE_TEST_SUITE_P(
     MasterLists, TwoItems,
     ::testing::Values(
-        ItemsCase{"RPTALLCOND", "\r" + kRptAllCondHeader + kCondensedCamera +
-                                    "            =================================================================================================\n\r"
-                                    "                 Total items on this list...      1           Total listed value...    250.00\r\n\r" +
-                                    footer(51, 3)},
-        ItemsCase{"PRTALLCOND", "\r" + kPrtAllCondHeader + kCondensedCamera + kCondensedRadio +
-                                    "            =================================================================================================\n\r"
-                                    "                 Total items on this list...      2           Total listed value...    255.05\r\n\r" +
-                                    footer(48, 4)},
+        ItemsCase{
+            "RPTALLCOND",
+            "\r" + kRptAllCondHeader + kCondensedCamera +
+                "            "
+                "=================================================================================================\n\r"
+                "                 Total items on this list...      1           Total listed value...    250.00\r\n\r" +
+                footer(51, 3)},
+        ItemsCase{
+            "PRTALLCOND",
+            "\r" + kPrtAllCondHeader + kCondensedCamera + kCondensedRadio +
+                "            "
+                "=================================================================================================\n\r"
+                "                 Total items on this list...      2           Total listed value...    255.05\r\n\r" +
+                footer(48, 4)},
         ItemsCase{"PRTALLREG", "\r" + kPrtAllRegHeader +
                                    "    CAMERA                      PHOTO                    \n\r"
                                    "               AE-1                  123456                        6/15/90\n\r"
@@ -235,8 +245,10 @@ TEST_F(MasterPages, TheFourteenthItemStartsPageTwoWithTheTotals) {
 std::string condensedItem(int i) {
     return "            ITEM " + twoDigits(i) +
            "                     GENERAL                    M-1                   S-1                 \n\r"
-           "                            DEN                    ANN                             6/15/90               1.00\n\r"
-           "            -------------------------------------------------------------------------------------------------\r\n\r";
+           "                            DEN                    ANN                             6/15/90               "
+           "1.00\n\r"
+           "            "
+           "-------------------------------------------------------------------------------------------------\r\n\r";
 }
 
 TEST_F(MasterPages, TheNineteenthCondensedItemStartsPageTwo) {
@@ -244,11 +256,13 @@ TEST_F(MasterPages, TheNineteenthCondensedItemStartsPageTwo) {
     run(proc::RPTALLCOND);
     std::string page1;
     for (int i = 1; i <= 18; ++i) page1 += condensedItem(i);
-    EXPECT_TRUE(samePrintout(printer.printed,
-                             "\r" + kRptAllCondHeader + page1 + footer(2, 3) + kRptAllCondHeader + condensedItem(19) +
-                                 "            =================================================================================================\n\r"
-                                 "                 Total items on this list...     19           Total listed value...     19.00\r\n\r" +
-                                 footer(51, 3)));
+    EXPECT_TRUE(samePrintout(
+        printer.printed,
+        "\r" + kRptAllCondHeader + page1 + footer(2, 3) + kRptAllCondHeader + condensedItem(19) +
+            "            "
+            "=================================================================================================\n\r"
+            "                 Total items on this list...     19           Total listed value...     19.00\r\n\r" +
+            footer(51, 3)));
     EXPECT_EQ(linesOf(printer.printed), 2 * 66);
     EXPECT_EQ(PAGENUMBER, 2);
 }
@@ -298,8 +312,7 @@ TEST_F(MasterPages, OtherKeysAreSwallowedAndPrintingGoesOn) {
     printer.pressAfter(4, 'x');
     printer.pressAfter(4, key::F10);
     run(proc::RPTALL);
-    EXPECT_TRUE(samePrintout(printer.printed,
-                             threeItems()));
+    EXPECT_TRUE(samePrintout(printer.printed, threeItems()));
     EXPECT_EQ(printer.keysRead(), 3);
 }
 
@@ -334,8 +347,7 @@ protected:
 TEST_F(Refused, TryingAgainPrintsTheWholeListOnce) {
     answer = key::Enter;
     run(proc::RPTALL);
-    EXPECT_TRUE(samePrintout(printer.printed,
-                             threeItems()));
+    EXPECT_TRUE(samePrintout(printer.printed, threeItems()));
     EXPECT_NE(prompt.find("OUT OF PAPER"), std::string::npos);
     EXPECT_EQ(rt().display.save(), caller);
     EXPECT_EQ(ITEMFILE.POINTER(), current);

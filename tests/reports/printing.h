@@ -14,24 +14,22 @@
 #include <utility>
 #include <vector>
 
+#include "base/values.h"
 #include "data/files.h"
 #include "data/testdir.h"
-#include "program_test.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
+#include "program_test.h"
+#include "reports/procedures.h"
 #include "term/headless.h"
 #include "ui/screen.h"
-#include "base/values.h"
-#include "reports/procedures.h"
 
 namespace dk::testing_support {
 
 // A case of a table prints as its name.
 template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The headless backend as the printer: each call of print() is one block.
 class Printer : public HeadlessBackend {
@@ -81,17 +79,22 @@ inline ::testing::AssertionResult samePrintout(const std::string& got, const std
     auto spelled = [](std::string_view s) {
         std::string out;
         for (char c : s.substr(0, 140)) {
-            if (c == '\n') out += "\\n";
-            else if (c == '\r') out += "\\r";
-            else if (c == '\x1b') out += "\\x1b";
-            else out += c;
+            if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else if (c == '\x1b')
+                out += "\\x1b";
+            else
+                out += c;
         }
         return out;
     };
-    return ::testing::AssertionFailure()
-           << "printouts differ at byte " << at << " (line " << line << "; " << got.size() << " bytes printed, "
-           << want.size() << " expected)\n  got:  \"" << spelled(std::string_view(got).substr(std::min(from, got.size())))
-           << "\"\n  want: \"" << spelled(std::string_view(want).substr(std::min(from, want.size()))) << "\"";
+    return ::testing::AssertionFailure() << "printouts differ at byte " << at << " (line " << line << "; " << got.size()
+                                         << " bytes printed, " << want.size() << " expected)\n  got:  \""
+                                         << spelled(std::string_view(got).substr(std::min(from, got.size())))
+                                         << "\"\n  want: \""
+                                         << spelled(std::string_view(want).substr(std::min(from, want.size()))) << "\"";
 }
 
 // The line feeds of a printout: how far it moved the paper.

@@ -5,18 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
-#include <sqlite3.h>
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "data/testdir.h"
 #include "data/thingsfile.h"
 #include "store/keyedfile.h"
-#include "case_name.h"
 
 namespace dk {
 namespace {
@@ -307,8 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                    RawDb(kName).exec("CREATE TABLE things (pos INTEGER PRIMARY KEY, name TEXT)");
                },
                err::NotADataFile},
-        Damage{"ours without its records table",
-               [] { RawDb(kName).exec("DROP TABLE things"); }, err::NotADataFile},
+        Damage{"ours without its records table", [] { RawDb(kName).exec("DROP TABLE things"); }, err::NotADataFile},
         Damage{"a trigger in it",
                [] { RawDb(kName).exec("CREATE TRIGGER t AFTER INSERT ON things BEGIN SELECT 1; END"); },
                err::NotADataFile},
@@ -330,18 +329,19 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(db.run("UPDATE sqlite_master SET sql = ?1 WHERE name = 'things_byname'", {kOurIndex}), "");
                },
                err::RebuildKeys},
-        Damage{"a key column that disagrees with its field",
-               [] { RawDb(kName).exec("UPDATE things SET name = 'r001', name_key = 'R000      ' WHERE name = 'r001'"); },
-               err::RebuildKeys},
+        Damage{
+            "a key column that disagrees with its field",
+            [] { RawDb(kName).exec("UPDATE things SET name = 'r001', name_key = 'R000      ' WHERE name = 'r001'"); },
+            err::RebuildKeys},
         Damage{"an index page garbled", [] { garblePage(rootPage("things_byname")); }, err::RebuildKeys},
         Damage{"a total's index made differently",
                [] {
-                   RawDb(kName).exec("DROP INDEX things_total_bydate; "
-                                     "CREATE INDEX things_total_bydate ON things (cost, bought)");
+                   RawDb(kName).exec(
+                       "DROP INDEX things_total_bydate; "
+                       "CREATE INDEX things_total_bydate ON things (cost, bought)");
                },
                err::RebuildKeys},
-        Damage{"a total's index page garbled", [] { garblePage(rootPage("things_total_byname")); },
-               err::RebuildKeys},
+        Damage{"a total's index page garbled", [] { garblePage(rootPage("things_total_byname")); }, err::RebuildKeys},
         // The free positions are made again from the gaps in the positions.
         Damage{"free-slot table page garbled", [] { garblePage(rootPage("freeslot")); }, err::RebuildKeys},
         // The notes are part of the records: nothing can make them again.
@@ -368,10 +368,11 @@ TEST_P(BigFile, SamplingFindsWhatTheFullCheckWouldHave) {
         RawDb db(kName);
         // Doubled twelve times in one go: 40,960 records with their keys.
         for (int i = 0; i < 12; ++i)
-            ASSERT_EQ(db.exec("INSERT INTO things (name, room, bought, cost, num, name_key, room_key) "
-                              "SELECT name, room, bought, cost, num + (SELECT max(num) FROM things), name_key, room_key "
-                              "FROM things ORDER BY pos"),
-                      "");
+            ASSERT_EQ(
+                db.exec("INSERT INTO things (name, room, bought, cost, num, name_key, room_key) "
+                        "SELECT name, room, bought, cost, num + (SELECT max(num) FROM things), name_key, room_key "
+                        "FROM things ORDER BY pos"),
+                "");
         ASSERT_GT(std::stol(db.value("PRAGMA page_count")), 512);
         if (!GetParam().sql.empty()) {
             db.exec("PRAGMA writable_schema = ON");
@@ -398,22 +399,25 @@ TEST_P(BigFile, SamplingFindsWhatTheFullCheckWouldHave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sampled, BigFile,
-    testing::Values(
-        BigDamage{"sound", "", 0},
-        BigDamage{"index entries that disagree with the records",
-                  "DROP INDEX things_byname; CREATE INDEX things_byname ON things (room_key, name_key, pos); "
-                  "UPDATE sqlite_master SET sql = '" + kOurIndex + "' WHERE name = 'things_byname'",
-                  err::RebuildKeys},
-        BigDamage{"a key column of the first record that disagrees with its field",
-                  "UPDATE things SET name_key = 'X         ' WHERE pos = 1", err::RebuildKeys},
-        BigDamage{"an index missing", "DROP INDEX things_bydate", err::RebuildKeys},
-        BigDamage{"a total's index entries that disagree with the records",
-                  "DROP INDEX things_total_byname; "
-                  "CREATE INDEX things_total_byname ON things (name_key, bought, num, room, cost); "
-                  "UPDATE sqlite_master SET sql = '" + kOurTotal + "' WHERE name = 'things_total_byname'",
-                  err::RebuildKeys},
-        BigDamage{"free-slot table page garbled", "", err::RebuildKeys, "freeslot"},
-        BigDamage{"memo page garbled", "", err::Damaged, "memo"}), CaseName());
+    testing::Values(BigDamage{"sound", "", 0},
+                    BigDamage{
+                        "index entries that disagree with the records",
+                        "DROP INDEX things_byname; CREATE INDEX things_byname ON things (room_key, name_key, pos); "
+                        "UPDATE sqlite_master SET sql = '" +
+                            kOurIndex + "' WHERE name = 'things_byname'",
+                        err::RebuildKeys},
+                    BigDamage{"a key column of the first record that disagrees with its field",
+                              "UPDATE things SET name_key = 'X         ' WHERE pos = 1", err::RebuildKeys},
+                    BigDamage{"an index missing", "DROP INDEX things_bydate", err::RebuildKeys},
+                    BigDamage{"a total's index entries that disagree with the records",
+                              "DROP INDEX things_total_byname; "
+                              "CREATE INDEX things_total_byname ON things (name_key, bought, num, room, cost); "
+                              "UPDATE sqlite_master SET sql = '" +
+                                  kOurTotal + "' WHERE name = 'things_total_byname'",
+                              err::RebuildKeys},
+                    BigDamage{"free-slot table page garbled", "", err::RebuildKeys, "freeslot"},
+                    BigDamage{"memo page garbled", "", err::Damaged, "memo"}),
+    CaseName());
 
 // A file the previous version made has no indexes for the totals: its
 // first open makes them from the records, and later opens find them made.

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "data/testdir.h"
 #include "data/thingsfile.h"
 #include "store/keyedfile.h"
-#include "case_name.h"
 
 namespace dk {
 namespace {
@@ -38,10 +38,10 @@ struct SumCase {
     const char* name;
     Day from, to;
     std::optional<std::string> group;  // the buffer's NAME, for a total of one name; none: every record
-    std::vector<const char*> room;  // the buffer's ROOM, to choose by it (one or none)
-    std::vector<std::int32_t> num;  // the buffer's NUM, to choose by it (one or none)
+    std::vector<const char*> room;     // the buffer's ROOM, to choose by it (one or none)
+    std::vector<std::int32_t> num;     // the buffer's NUM, to choose by it (one or none)
     std::int64_t least = std::numeric_limits<std::int64_t>::min(), most = std::numeric_limits<std::int64_t>::max();
-    const char* index = nullptr;    // the total's index it reads, or none
+    const char* index = nullptr;  // the total's index it reads, or none
 };
 
 class SumTest : public testing::TestWithParam<SumCase> {
@@ -152,16 +152,33 @@ INSTANTIATE_TEST_SUITE_P(
         SumCase{.name = "an empty range", .from = 20, .to = 10, .index = "things_total_bydate"},
         SumCase{.name = "no record in range", .from = 1000, .to = 2000, .index = "things_total_bydate"},
         SumCase{.name = "the costs the list shows",
-                .from = 0, .to = 49, .least = -9999999, .most = 99999999, .index = "things_total_bydate"},
+                .from = 0,
+                .to = 49,
+                .least = -9999999,
+                .most = 99999999,
+                .index = "things_total_bydate"},
         SumCase{.name = "a name in any case", .from = 5, .to = 40, .group = "lAmP", .index = "things_total_byname"},
         SumCase{.name = "a blank name", .from = 0, .to = 49, .group = "", .index = "things_total_byname"},
         SumCase{.name = "a name kept as bytes", .from = 0, .to = 49, .group = kBytes, .index = "things_total_byname"},
         SumCase{.name = "a name and a room byte for byte",
-                .from = 0, .to = 49, .group = "LAMP", .room = {"Den"}, .index = "things_total_byname"},
+                .from = 0,
+                .to = 49,
+                .group = "LAMP",
+                .room = {"Den"},
+                .index = "things_total_byname"},
         SumCase{.name = "a name, a blank room and a number",
-                .from = 0, .to = 49, .group = "chair", .room = {""}, .num = {5}, .index = "things_total_byname"},
+                .from = 0,
+                .to = 49,
+                .group = "chair",
+                .room = {""},
+                .num = {5},
+                .index = "things_total_byname"},
         SumCase{.name = "a name and the dearer costs",
-                .from = 0, .to = 49, .group = "lamp", .least = 500000000, .index = "things_total_byname"},
+                .from = 0,
+                .to = 49,
+                .group = "lamp",
+                .least = 500000000,
+                .index = "things_total_byname"},
         // No total is of a room alone: SQLite reads the records.
         SumCase{.name = "a room of every name", .from = 0, .to = 49, .room = {"Hall"}}),
     CaseName());

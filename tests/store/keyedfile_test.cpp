@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
+#include "case_name.h"
 #include "data/testdir.h"
 #include "data/thingsfile.h"
-#include "base/cp437.h"
 #include "store/keyedfile.h"
-#include "case_name.h"
 
 namespace dk {
 namespace {
@@ -115,12 +115,8 @@ TEST_P(Positioning, ReadsTheExpectedRecords) {
             file.SKIP(s.arg);
             EXPECT_EQ(ERRORCODE(), 0);
             break;
-        case 'E':
-            EXPECT_EQ(file.EOF_(), s.arg != 0);
-            break;
-        case 'B':
-            EXPECT_EQ(file.BOF(), s.arg != 0);
-            break;
+        case 'E': EXPECT_EQ(file.EOF_(), s.arg != 0); break;
+        case 'B': EXPECT_EQ(file.BOF(), s.arg != 0); break;
         }
     }
 }
@@ -128,15 +124,35 @@ TEST_P(Positioning, ReadsTheExpectedRecords) {
 INSTANTIATE_TEST_SUITE_P(
     KeyOrder, Positioning,
     testing::Values(
-        PositionCase{"from the start forward, past the end, then back to the last", PositionCase::Start, "", "", 0,
+        PositionCase{"from the start forward, past the end, then back to the last",
+                     PositionCase::Start,
+                     "",
+                     "",
+                     0,
                      {{'N', 2}, {'N', 4}, {'N', 1}, {'N', 3}, {'N', 5}, {'N', 6}, {'N', 0}, {'P', 6}}},
-        PositionCase{"from the start backward gives the last, past the beginning, then the first", PositionCase::Start,
-                     "", "", 0, {{'P', 6}, {'P', 5}, {'P', 3}, {'P', 1}, {'P', 4}, {'P', 2}, {'P', 0}, {'N', 2}}},
-        PositionCase{"after a read NEXT gives the one after and PREVIOUS the one before", PositionCase::Start, "", "", 0,
+        PositionCase{"from the start backward gives the last, past the beginning, then the first",
+                     PositionCase::Start,
+                     "",
+                     "",
+                     0,
+                     {{'P', 6}, {'P', 5}, {'P', 3}, {'P', 1}, {'P', 4}, {'P', 2}, {'P', 0}, {'N', 2}}},
+        PositionCase{"after a read NEXT gives the one after and PREVIOUS the one before",
+                     PositionCase::Start,
+                     "",
+                     "",
+                     0,
                      {{'N', 2}, {'N', 4}, {'N', 1}, {'P', 4}, {'P', 2}, {'N', 4}}},
-        PositionCase{"by value forward: the first not below it, any case", PositionCase::Value, "PEAR", "a", 0,
+        PositionCase{"by value forward: the first not below it, any case",
+                     PositionCase::Value,
+                     "PEAR",
+                     "a",
+                     0,
                      {{'N', 1}, {'N', 3}, {'N', 5}, {'N', 6}}},
-        PositionCase{"by value backward: the last not above it", PositionCase::Value, "pear", "A", 0,
+        PositionCase{"by value backward: the last not above it",
+                     PositionCase::Value,
+                     "pear",
+                     "A",
+                     0,
                      {{'P', 5}, {'P', 3}, {'P', 1}, {'P', 4}}},
         PositionCase{"by a value between entries", PositionCase::Value, "g", "", 0, {{'N', 1}}},
         PositionCase{"by a value between entries, backward", PositionCase::Value, "g", "", 0, {{'P', 4}}},
@@ -148,16 +164,28 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"at a pointer between duplicates, backward", PositionCase::At, "PEAR", "A", 4, {{'P', 3}}},
         PositionCase{"at pointer 0: the first of the value", PositionCase::At, "pear", "a", 0, {{'N', 1}}},
         PositionCase{"at pointer 0 backward: before the value", PositionCase::At, "pear", "a", 0, {{'P', 4}}},
-        PositionCase{"read, step back one, read again", PositionCase::Value, "pear", "A", 0,
-                     {{'N', 1}, {'S', -1}, {'N', 1}}},
-        PositionCase{"step back from the first record, read it again", PositionCase::Start, "", "", 0,
+        PositionCase{
+            "read, step back one, read again", PositionCase::Value, "pear", "A", 0, {{'N', 1}, {'S', -1}, {'N', 1}}},
+        PositionCase{"step back from the first record, read it again",
+                     PositionCase::Start,
+                     "",
+                     "",
+                     0,
                      {{'N', 2}, {'S', -1}, {'B', 1}, {'N', 2}}},
         PositionCase{"skip forward without reading", PositionCase::Start, "", "", 0, {{'S', 3}, {'N', 3}}},
         PositionCase{"skip past the end", PositionCase::Start, "", "", 0, {{'S', 10}, {'E', 1}, {'P', 6}}},
-        PositionCase{"EOF and BOF at both ends", PositionCase::Start, "", "", 0,
+        PositionCase{"EOF and BOF at both ends",
+                     PositionCase::Start,
+                     "",
+                     "",
+                     0,
                      {{'E', 0}, {'B', 0}, {'N', 2}, {'B', 1}, {'E', 0}, {'S', 4}, {'N', 6}, {'E', 1}, {'B', 0}}},
         PositionCase{"EOF does not move", PositionCase::Start, "", "", 0, {{'E', 0}, {'E', 0}, {'N', 2}, {'N', 4}}},
-        PositionCase{"record order", PositionCase::Records, "", "", 0,
+        PositionCase{"record order",
+                     PositionCase::Records,
+                     "",
+                     "",
+                     0,
                      {{'N', 1}, {'N', 2}, {'N', 3}, {'N', 4}, {'N', 5}, {'N', 6}, {'N', 0}, {'P', 6}, {'P', 5}}},
         PositionCase{"record order backward", PositionCase::Records, "", "", 0, {{'P', 6}, {'P', 5}, {'N', 6}}}),
     [](const testing::TestParamInfo<PositionCase>& info) { return "Case" + std::to_string(info.index); });
@@ -230,9 +258,9 @@ TEST_P(ByKey, MatchesWholeValuesWithoutRegardToCase) {
 
 INSTANTIATE_TEST_SUITE_P(KeyValues, ByKey,
                          testing::Values(KeyLookup{"PEAR", "A", 2}, KeyLookup{"pear", "a", 2},
-                                         KeyLookup{"Pear", "b", 4}, KeyLookup{"apple", "", 1},
-                                         KeyLookup{"pea", "A", 0}, KeyLookup{"pear", "", 0},
-                                         KeyLookup{"pears", "A", 0}), CaseName());
+                                         KeyLookup{"Pear", "b", 4}, KeyLookup{"apple", "", 1}, KeyLookup{"pea", "A", 0},
+                                         KeyLookup{"pear", "", 0}, KeyLookup{"pears", "A", 0}),
+                         CaseName());
 
 TEST_F(KeyedFileTest, ByNumberAndDateKeys) {
     add("one", "", 10, 400);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "store/memtable.h"
 #include "base/types.h"
+#include "store/memtable.h"
 
 namespace dk {
 namespace {

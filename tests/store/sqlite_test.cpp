@@ -30,7 +30,9 @@ protected:
         while (s.step()) out += (out.empty() ? "" : " ") + std::to_string(s.int64(0)) + ":" + std::string(s.text(1));
         return out;
     }
-    void insert(std::int64_t a, const char* b) { Statement(db, "INSERT INTO t VALUES (?1, ?2)").bind(1, a).bindText(2, b).run(); }
+    void insert(std::int64_t a, const char* b) {
+        Statement(db, "INSERT INTO t VALUES (?1, ?2)").bind(1, a).bindText(2, b).run();
+    }
 
     Connection db;
 };
@@ -197,8 +199,8 @@ TEST_F(SqliteTest, ACommittedTransactionStays) {
 struct Failure {
     const char* what;
     std::string sql;
-    int code;            // extended
-    const char* words;   // in SQLite's message
+    int code;           // extended
+    const char* words;  // in SQLite's message
 };
 void PrintTo(const Failure& f, std::ostream* os) { *os << f.what; }
 

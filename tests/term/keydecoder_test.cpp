@@ -95,7 +95,7 @@ std::vector<Row> rows() {
         {"xterm", "\x08", {key::CtrlBackspace}},
         {"xterm", "\x1b", {key::Esc}, true},
         {"xterm", "\0"s, {key::CtrlSpace}},
-        {"xterm", "\x1c", {0x1C}},  // Ctrl+\ .
+        {"xterm", "\x1c", {0x1C}},          // Ctrl+\ .
         {"xterm", "\x1d", {key::CtrlEsc}},  // Ctrl+]
         {"xterm", "\x1e", {0x1E}},
         {"xterm", "\x1f", {0x1F}},
@@ -129,8 +129,8 @@ std::vector<Row> rows() {
         // text
         {"xterm", "aZ ~", {'a', 'Z', ' ', '~'}},
         {"xterm", "\xc3\xa9\xc2\xbd\xe2\x95\x94", {0x82, 0xAB, 0xC9}},  // é ½ ╔
-        {"xterm", "\xe2\x82\xac!", {'!'}},       // € is not in the code page
-        {"xterm", "\xe2\x98\xba\xe2\x8c\x82", {}},  // ☺ ⌂ would be control codes
+        {"xterm", "\xe2\x82\xac!", {'!'}},                              // € is not in the code page
+        {"xterm", "\xe2\x98\xba\xe2\x8c\x82", {}},                      // ☺ ⌂ would be control codes
 
         // ---- VT220
         {"vt220", "\x1b[1~", {key::Home}},
@@ -201,8 +201,8 @@ std::vector<Row> rows() {
         {"kitty", "\x1b[109;5u", {key::Ctrl('M')}},  // not Enter
         {"kitty", "\x1b[104;5u", {key::Ctrl('H')}},
         {"kitty", "\x1b[106;5u", {key::Ctrl('J')}},
-        {"kitty", "\x1b[97;6u", {key::Ctrl('A')}},  // Ctrl+Shift
-        {"kitty", "\x1b[97;69u", {key::Ctrl('A')}},  // Caps Lock on
+        {"kitty", "\x1b[97;6u", {key::Ctrl('A')}},     // Ctrl+Shift
+        {"kitty", "\x1b[97;69u", {key::Ctrl('A')}},    // Caps Lock on
         {"kitty", "\x1b[97:65;6u", {key::Ctrl('A')}},  // with the shifted key
         {"kitty", "\x1b[97;3u", {key::Alt('A')}},
         {"kitty", "\x1b[97;4u", {key::Alt('A')}},
@@ -225,9 +225,9 @@ std::vector<Row> rows() {
         {"kitty", "\x1b[57423;5u", {key::CtrlHome}},  // keypad Home
         {"kitty", "\x1b[57422u", {key::PgDn}},
         {"kitty", "\x1b[57361;5u", {key::CtrlPrtSc}},
-        {"kitty", "\x1b[57361u", {}},  // PrtSc alone has no code
+        {"kitty", "\x1b[57361u", {}},    // PrtSc alone has no code
         {"kitty", "\x1b[57441;2u", {}},  // Shift by itself
-        {"kitty", "\x1b[97;5:3u", {}},  // a release
+        {"kitty", "\x1b[97;5:3u", {}},   // a release
         {"kitty", "\x1b[1;5H", {key::CtrlHome}},
         {"kitty", "\x1b[13~", {key::F(3)}},
         {"kitty", "\x1b[13;2~", {key::ShiftF(3)}},
@@ -270,10 +270,13 @@ std::vector<Row> rows() {
         {"swallowed", "\x1b[99~x", {'x'}},
         {"swallowed", "\x1b[12;40Rx", {'x'}},  // cursor position report
         {"swallowed", "\x1b[?1;2cx", {'x'}},   // device attributes
-        {"swallowed", "\x1b[?1u" "x", {'x'}},  // kitty flags answer
+        {"swallowed",
+         "\x1b[?1u"
+         "x",
+         {'x'}},  // kitty flags answer
         {"swallowed", "\x1b[?2004;1$yx", {'x'}},
         {"swallowed", "\x1b[2;1$yx", {'x'}},
-        {"swallowed", "\x1b[I\x1b[Ox", {'x'}},  // focus in, focus out
+        {"swallowed", "\x1b[I\x1b[Ox", {'x'}},   // focus in, focus out
         {"swallowed", "\x1b[<0;10;5Mx", {'x'}},  // mouse
         {"swallowed", "\x1b]11;rgb:0000/0000/0000\x07x", {'x'}},
         {"swallowed", "\x1b]11;rgb:0000/0000/0000\x1b\\x", {'x'}},
@@ -283,12 +286,12 @@ std::vector<Row> rows() {
         {"swallowed", "\x1b[Ex", {'x'}},  // keypad 5
         {"swallowed", "\x1b[[Zx", {'x'}},
         {"swallowed", "\x1b[1;2;3;4Xx", {'x'}},
-        {"swallowed", "\x1b[1 qx", {'x'}},    // with an intermediate byte
+        {"swallowed", "\x1b[1 qx", {'x'}},               // with an intermediate byte
         {"swallowed", "\x1b[12\x01", {key::Ctrl('A')}},  // broken off by a control
-        {"swallowed", "\x1b[1;5\x1b[A", {key::Up}},       // broken off by a new sequence
+        {"swallowed", "\x1b[1;5\x1b[A", {key::Up}},      // broken off by a new sequence
         {"swallowed", "\x1b]11;rgb\x1b[A", {key::Up}},
         {"swallowed", "\x1b[1;5", {}, true},  // incomplete, decided by the wait
-        {"swallowed", "\x1b[", {'['}, true},   // Alt+[
+        {"swallowed", "\x1b[", {'['}, true},  // Alt+[
         {"swallowed", "\x1bO", {key::Alt('O')}, true},
         {"swallowed", "\x1bP", {key::Alt('P')}, true},
         {"swallowed", "\x1bPx", {key::Alt('P'), 'x'}},
@@ -314,7 +317,8 @@ std::vector<Row> rows() {
     const char pqrs[] = "PQRS";
     for (int n = 1; n <= 12; ++n) {
         std::string num = kTildeNumber[n];
-        r.push_back({"xterm", n <= 4 ? "\x1bO"s + pqrs[n - 1] : "\x1b[" + num + "~", {n == 12 ? key::CtrlEsc : key::F(n)}});
+        r.push_back(
+            {"xterm", n <= 4 ? "\x1bO"s + pqrs[n - 1] : "\x1b[" + num + "~", {n == 12 ? key::CtrlEsc : key::F(n)}});
         struct {
             char mod;
             KeyCode code;

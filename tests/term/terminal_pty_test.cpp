@@ -17,8 +17,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -296,7 +296,7 @@ TEST(TerminalPainter, SgrForAttributeBytes) {
         int attr, current;
         const char* sgr;
     } rows[] = {
-        {0x1E, -1, "\x1b[0;93;44m"},    // unknown before: from a reset
+        {0x1E, -1, "\x1b[0;93;44m"},  // unknown before: from a reset
         {0x07, -1, "\x1b[0;37;40m"},
         {0xCF, -1, "\x1b[0;97;41;5m"},  // white on red, blinking
         {0x08, 0x07, "\x1b[90m"},       // dark grey: bright black
@@ -386,7 +386,8 @@ TEST(TerminalPainter, AListMovedByOneRowIsScrolledNotRewritten) {
         Cells cells;
         cells.fill(Cell{' ', 0x17});
         auto text = [&cells](int r, int c, std::string_view s, std::uint8_t attr) {
-            for (std::size_t i = 0; i < s.size(); ++i) cells[std::size_t((r - 1) * kCols + c - 1) + i] = Cell{std::uint8_t(s[i]), attr};
+            for (std::size_t i = 0; i < s.size(); ++i)
+                cells[std::size_t((r - 1) * kCols + c - 1) + i] = Cell{std::uint8_t(s[i]), attr};
         };
         text(2, 30, "PROPERTY ITEMS", 0x1E);
         for (int i = 0; i < 12; ++i) {
@@ -548,7 +549,9 @@ public:
         return until([this] { return stops_ > 0; });
     }
 
-    void type(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void type(std::string_view bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     void signal(int sig) { kill(pid_, sig); }
     void resize(int cols, int rows) {
         winsize ws{};
@@ -680,7 +683,7 @@ TEST(TerminalPty, TerminalIsRestoredWhenASignalEndsTheProgram) {
     struct Case {
         int sig;
         bool killedBy;  // the status names the signal (fatal ones may be reported by a sanitizer instead)
-    } cases[] = {{SIGTERM, true}, {SIGHUP, true},   {SIGINT, true},   {SIGQUIT, true}, {SIGSEGV, false},
+    } cases[] = {{SIGTERM, true}, {SIGHUP, true},  {SIGINT, true},  {SIGQUIT, true}, {SIGSEGV, false},
                  {SIGBUS, false}, {SIGFPE, false}, {SIGILL, false}, {SIGABRT, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.sig));
@@ -844,16 +847,16 @@ TEST(TerminalClock, LocalDateAndHundredthsSinceMidnight) {
         Day day;
         long clock;
     } rows[] = {
-        {"UTC0", 731505600, 0, 70196, 12 * 360000 + 1},                  // 7 March 1993, noon
-        {"UTC0", 731505600 + 43199, 999999999, 70196, 8640000},          // 23:59:59.99, the day's last
-        {"UTC0", 731548800, 0, 70197, 1},                                // midnight: the next day, 1
-        {"UTC0", 731548800, 9999999, 70197, 1},                          // still the first hundredth
-        {"UTC0", 731548800, 10000000, 70197, 2},                         //
-        {"EST5", 731548800, 0, 70196, 19 * 360000 + 1},                  // 7 p.m. the day before in New York
+        {"UTC0", 731505600, 0, 70196, 12 * 360000 + 1},                             // 7 March 1993, noon
+        {"UTC0", 731505600 + 43199, 999999999, 70196, 8640000},                     // 23:59:59.99, the day's last
+        {"UTC0", 731548800, 0, 70197, 1},                                           // midnight: the next day, 1
+        {"UTC0", 731548800, 9999999, 70197, 1},                                     // still the first hundredth
+        {"UTC0", 731548800, 10000000, 70197, 2},                                    //
+        {"EST5", 731548800, 0, 70196, 19 * 360000 + 1},                             // 7 p.m. the day before in New York
         {"JST-9", 731505600 + 3 * 3600 + 90, 500000000, 70197, 90 * 100 + 50 + 1},  // 00:01:30.50 in Tokyo
-        {"UTC0", 951782400, 0, 72746, 1},                                // 29 February 2000
-        {"UTC0", 4102444799, 0, 109211, 8639901},                        // 31 December 2099, 23:59:59
-        {"UTC0", 0, 0, 61730, 1},                                        // 1 January 1970
+        {"UTC0", 951782400, 0, 72746, 1},                                           // 29 February 2000
+        {"UTC0", 4102444799, 0, 109211, 8639901},                                   // 31 December 2099, 23:59:59
+        {"UTC0", 0, 0, 61730, 1},                                                   // 1 January 1970
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.tz << " " << r.t);

@@ -1,4 +1,5 @@
 // The field cycle of ACCEPT and the field editors, on small screens.
+// clang-format off: the tables, cases and screens of this file are laid out by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/values.h"
 #include "golden.h"
 #include "term/headless.h"
 #include "ui/screen.h"
-#include "base/values.h"
 
 namespace dk {
 namespace {
@@ -68,9 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Backing out of field 2 returns field 1; the jump to field 4 drops
         // the mark of field 2, so backing out of 4 returns field 1 again.
-        CycleCase{"JumpForgetsEnteredFields",
-                  {key::Esc, key::Esc},
-                  {{0, 1, 0, 2}, {0, 1, key::Esc, 2}, {4, 1, key::Esc, 2}}},
+        CycleCase{
+            "JumpForgetsEnteredFields", {key::Esc, key::Esc}, {{0, 1, 0, 2}, {0, 1, key::Esc, 2}, {4, 1, key::Esc, 2}}},
         // Field 2 completed, field 3 returned, 4 selected: backing out of 4
         // goes on to field 2, which waits for keys again.
         CycleCase{"BackOutReachesCompletedEntry",
@@ -80,8 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         // ACCEPT starts at it again (FIELDINDEX 0 in between).
         CycleCase{"UpBacksOutAndLastFieldRepeats",
                   {key::Up, key::Enter, 'x', 'y'},
-                  {{0, 1, 0, 2}, {0, 1, key::Up, 2}, {0, 2, key::Enter, 3}, {0, 3, key::Enter, 4},
-                   {0, 4, 'x', 0}, {0, 4, 'y', 0}}}),
+                  {{0, 1, 0, 2},
+                   {0, 1, key::Up, 2},
+                   {0, 2, key::Enter, 3},
+                   {0, 3, key::Enter, 4},
+                   {0, 4, 'x', 0},
+                   {0, 4, 'y', 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Esc, Up, Enter, Down, required fields and armed keys on one entry.
@@ -101,7 +105,8 @@ class EntryEnds : public AcceptTest, public ::testing::WithParamInterface<EntryC
 TEST_P(EntryEnds, AsItsKeysSay) {
     const EntryCase& c = GetParam();
     Str<10> v(c.start);
-    Screen scr(ScreenDef(5, 20, 1, 1, 0x1F).placeholder(1, 1).entry(2, 2, "@S10", v, c.options, 0x70, 0x0F).placeholder(3, 1));
+    Screen scr(
+        ScreenDef(5, 20, 1, 1, 0x1F).placeholder(1, 1).entry(2, 2, "@S10", v, c.options, 0x70, 0x0F).placeholder(3, 1));
     ALERT(key::F10);
     ALERT(key::CtrlEsc);
     queue(c.keys);
@@ -128,10 +133,24 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"EnterCompletes", "ABC", 0, {'X', key::Enter}, 2, key::Enter, "XBC", 0},
         EntryCase{"DownCompletes", "ABC", 0, {'X', key::Down}, 2, key::Down, "XBC", 0},
         EntryCase{"RequiredBlankRefusesEnter", "", opt::required, {key::Enter, 'A', key::Enter}, 2, key::Enter, "A", 0},
-        EntryCase{"RequiredBlankRefusesDown", "", opt::required, {key::Down, key::Enter, 'A', key::Down}, 2, key::Down, "A", 0},
+        EntryCase{"RequiredBlankRefusesDown",
+                  "",
+                  opt::required,
+                  {key::Down, key::Enter, 'A', key::Down},
+                  2,
+                  key::Down,
+                  "A",
+                  0},
         EntryCase{"RequiredBlankStillEndsOnF10", "", opt::required, {key::F10}, 2, key::F10, "", 0},
         EntryCase{"RequiredBlankStillEndsOnCtrlEsc", "", opt::required, {'Q', key::CtrlEsc}, 2, key::CtrlEsc, "Q", 0},
-        EntryCase{"RequiredLeftJustifiedBlankRefused", " ", opt::required | opt::leftJustify, {key::Enter, 'B', key::Enter}, 2, key::Enter, "B", 0},
+        EntryCase{"RequiredLeftJustifiedBlankRefused",
+                  " ",
+                  opt::required | opt::leftJustify,
+                  {key::Enter, 'B', key::Enter},
+                  2,
+                  key::Enter,
+                  "B",
+                  0},
         EntryCase{"UnhandledKeyBeeps", "ABC", 0, {key::F(2), key::PgDn, key::Enter}, 2, key::Enter, "ABC", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -155,14 +174,15 @@ TEST_F(AcceptTest, EscapeTargetTakesTheBackOut) {
 
 TEST_F(AcceptTest, SelectClampsAndCountsFromTheCurrentField) {
     Str<5> a;
-    Screen scr(ScreenDef(5, 20, 1, 1, 0x1F).placeholder(1, 1).placeholder(2, 1).entry(3, 1, "@S5", a).placeholder(4, 1));
+    Screen scr(
+        ScreenDef(5, 20, 1, 1, 0x1F).placeholder(1, 1).placeholder(2, 1).entry(3, 1, "@S5", a).placeholder(4, 1));
     struct {
         int select;
         Relative relative;
         bool useRelative;
         int index;
-    } cases[] = {{0, {}, false, 1}, {99, {}, false, 4}, {-3, {}, false, 1}, {0, CURRENT + 1, true, 3},
-                 {0, CURRENT - 1, true, 1}, {0, CURRENT, true, 2}};
+    } cases[] = {{0, {}, false, 1},         {99, {}, false, 4},        {-3, {}, false, 1},
+                 {0, CURRENT + 1, true, 3}, {0, CURRENT - 1, true, 1}, {0, CURRENT, true, 2}};
     scr.ACCEPT();
     scr.ACCEPT();
     ASSERT_EQ(scr.FIELD(), 2);
@@ -287,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"DownCarriesOverBlankRows", "xxxxx.......", 5, {key::Down}, 2, key::Down, 12, 0},
         BarCase{"TabCarriesOverBlankRows", "xxxxx.......", 4, {key::Tab, key::Tab}, 2, key::Tab, 12, 0},
         BarCase{"UpCarriesOverBlankRowsAbove", "...xxxxxxxxx", 4, {key::Up}, 2, key::Up, 1, 0},
-        BarCase{"ShiftTabOnFirstEntryBacksOut", "...xxxxxxxxx", 5, {key::ShiftTab, key::ShiftTab}, 1, key::ShiftTab, 0, 0},
+        BarCase{
+            "ShiftTabOnFirstEntryBacksOut", "...xxxxxxxxx", 5, {key::ShiftTab, key::ShiftTab}, 1, key::ShiftTab, 0, 0},
         BarCase{"HomeStopsOnFirstEntry", "...xxxxxxxxx", 9, {key::Home, key::Enter}, 2, key::Enter, 4, 0},
         BarCase{"BlankStartGoesToFirstEntry", "xxxxx.......", 9, {key::Enter}, 2, key::Enter, 1, 0},
         BarCase{"EndStopsOnLastEntry", "xxxxx.......", 1, {key::End, key::Enter}, 2, key::Enter, 5, 0},
@@ -306,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AcceptTest, PointBarRowAndColFollowTheIndex) {
     int row = 4;
-    Screen scr(ScreenDef(14, 30, 3, 5, 0x70).placeholder(1, 1).repeat(6, 2, 2, 15, row).pointBar(2, 1, 1, 12).endRepeat());
+    Screen scr(
+        ScreenDef(14, 30, 3, 5, 0x70).placeholder(1, 1).repeat(6, 2, 2, 15, row).pointBar(2, 1, 1, 12).endRepeat());
     EXPECT_EQ(scr.ROW(2), 3 + 1 + 2 * 3);
     EXPECT_EQ(scr.COL(2), 5);
     row = 8;  // second column of the group
@@ -459,7 +481,7 @@ TEST_F(AcceptTest, MenuComesBackOnTheChosenItem) {
     EXPECT_EQ(scr.FIELDINDEX(), 0);
     EXPECT_EQ(choice.clip(), " Three");
     EXPECT_EQ(rt().display.at(4, 3).attr, 0x1F);  // not selected between accepts
-    scr.ACCEPT();  // the last field again, highlighted on the chosen item
+    scr.ACCEPT();                                 // the last field again, highlighted on the chosen item
     EXPECT_EQ(scr.FIELD(), 2);
     EXPECT_EQ(scr.CHOICE(), 3);
     EXPECT_EQ(threeAttr, (std::vector<std::uint8_t>{0x1F, 0x1F, 0x71, 0x71}));
@@ -467,11 +489,8 @@ TEST_F(AcceptTest, MenuComesBackOnTheChosenItem) {
 
 TEST_F(AcceptTest, ArmedKeyOnAMenuKeepsTheHighlightInItsVariable) {
     Str<12> choice;
-    Screen scr(ScreenDef(8, 40, 1, 1, 0x1F)
-                   .placeholder(1, 1)
-                   .menu(1, 1, choice)
-                   .item(2, 3, " One ")
-                   .item(3, 3, " Two "));
+    Screen scr(
+        ScreenDef(8, 40, 1, 1, 0x1F).placeholder(1, 1).menu(1, 1, choice).item(2, 3, " One ").item(3, 3, " Two "));
     ALERT(key::F10);
     backend.keys({key::Down, key::F10});
     scr.ACCEPT();
@@ -581,7 +600,8 @@ TEST_P(PassStops, AtABlankRequiredField) {
 
 INSTANTIATE_TEST_SUITE_P(Pass, PassStops,
                          ::testing::Values(StopCase{"String", 2, {'x', key::Enter}, {key::Enter}},
-                                           StopCase{"Date", 3, {'0', '1', '0', '2', '0', '3', key::Enter}, {key::Enter}},
+                                           StopCase{
+                                               "Date", 3, {'0', '1', '0', '2', '0', '3', key::Enter}, {key::Enter}},
                                            StopCase{"Number", 4, {'5', key::Enter}, {key::Enter, key::Enter}},
                                            StopCase{"TextBox", 5, {'x', key::Enter, key::Enter}, {key::Enter}}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -696,19 +716,37 @@ TEST_P(Unread, StaysThroughF10AndStopsThePass) {
     EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Unread,
-    ::testing::Values(
-        UnreadCase{"ImpossibleDateInABlankField", "@D1", 0, {'1', '3', '3', '1', '9', '3'}, "13/31/93",
-                   {key::CtrlHome, '1', '2', '3', '1', '9', '3'}, day(12, 31, 1993)},
-        // The date it had is not kept in silence either.
-        UnreadCase{"ImpossibleDateOverADate", "@D1", day(3, 7, 1993), {'1', '3', '3', '1'}, "13/31/93",
-                   {'1', '2'}, day(12, 31, 1993)},
-        UnreadCase{"TwoDecimalPoints", "@N10.2", 500, {key::CtrlHome, '1', '.', '2', '.', '3'}, "1.2.3",
-                   {key::End, key::Backspace, key::Backspace}, 120},
-        UnreadCase{"TwoDecimalPointsInAZeroField", "@N10.2", 0, {'1', '.', '2', '.', '3'}, "1.2.3",
-                   {key::End, key::Backspace, key::Backspace}, 120}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Unread,
+                         ::testing::Values(UnreadCase{"ImpossibleDateInABlankField",
+                                                      "@D1",
+                                                      0,
+                                                      {'1', '3', '3', '1', '9', '3'},
+                                                      "13/31/93",
+                                                      {key::CtrlHome, '1', '2', '3', '1', '9', '3'},
+                                                      day(12, 31, 1993)},
+                                           // The date it had is not kept in silence either.
+                                           UnreadCase{"ImpossibleDateOverADate",
+                                                      "@D1",
+                                                      day(3, 7, 1993),
+                                                      {'1', '3', '3', '1'},
+                                                      "13/31/93",
+                                                      {'1', '2'},
+                                                      day(12, 31, 1993)},
+                                           UnreadCase{"TwoDecimalPoints",
+                                                      "@N10.2",
+                                                      500,
+                                                      {key::CtrlHome, '1', '.', '2', '.', '3'},
+                                                      "1.2.3",
+                                                      {key::End, key::Backspace, key::Backspace},
+                                                      120},
+                                           UnreadCase{"TwoDecimalPointsInAZeroField",
+                                                      "@N10.2",
+                                                      0,
+                                                      {'1', '.', '2', '.', '3'},
+                                                      "1.2.3",
+                                                      {key::End, key::Backspace, key::Backspace},
+                                                      120}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- String editing ----------------------------------------------------------------------
 
@@ -717,7 +755,7 @@ struct EditCase {
     const char* start;
     unsigned options;
     bool insert;
-    Keys keys;      // Enter follows unless the keys complete the field
+    Keys keys;  // Enter follows unless the keys complete the field
     bool completes;
     const char* value;
     int beeps;
@@ -757,7 +795,14 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"BackspaceAtStartDoesNothing", "HELLO", 0, false, {key::Backspace}, false, "HELLO", 0},
         EditCase{"InsertShiftsRight", "HELLO", 0, true, {'X'}, false, "XHELLO", 0},
         EditCase{"InsertRefusedWhenFull", "ABCDEFGHIJ", 0, true, {'X'}, false, "ABCDEFGHIJ", 1},
-        EditCase{"OverwriteRefusedOnceTypedFull", "", 0, false, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'}, false, "ABCDEFGHIJ", 2},
+        EditCase{"OverwriteRefusedOnceTypedFull",
+                 "",
+                 0,
+                 false,
+                 {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'},
+                 false,
+                 "ABCDEFGHIJ",
+                 2},
         EditCase{"InsToggles", "HELLO", 0, false, {key::Ins, 'X'}, false, "XHELLO", 0},
         EditCase{"InsertOptionForcesInsert", "HELLO", opt::insert, false, {'X'}, false, "XHELLO", 0},
         EditCase{"OverwriteOptionForcesOverwrite", "HELLO", opt::overwrite, true, {'X'}, false, "XELLO", 0},
@@ -765,14 +810,35 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CtrlHomeBlanksAll", "HELLO", 0, false, {key::End, key::CtrlHome, 'Z'}, false, "Z", 0},
         EditCase{"TabToNextMultipleOf8", "A", 0, false, {key::Tab, 'X'}, false, "A       X", 0},
         EditCase{"TabPastEndStopsOnLast", "A", 0, false, {key::Tab, key::Tab, 'X'}, false, "A        X", 0},
-        EditCase{"ShiftTabToPreviousMultipleOf8", "ABCDEFGHIJ", 0, false, {key::Tab, key::Right, key::ShiftTab, 'X'}, false, "ABCDEFGHXJ", 0},
+        EditCase{"ShiftTabToPreviousMultipleOf8",
+                 "ABCDEFGHIJ",
+                 0,
+                 false,
+                 {key::Tab, key::Right, key::ShiftTab, 'X'},
+                 false,
+                 "ABCDEFGHXJ",
+                 0},
         EditCase{"CtrlRightToNextWord", "ONE TWO", 0, false, {key::CtrlRight, 'X'}, false, "ONE XWO", 0},
-        EditCase{"CtrlLeftToPreviousWord", "ONE TWO", 0, false, {key::End, key::CtrlLeft, key::CtrlLeft, 'X'}, false, "XNE TWO", 0},
+        EditCase{"CtrlLeftToPreviousWord",
+                 "ONE TWO",
+                 0,
+                 false,
+                 {key::End, key::CtrlLeft, key::CtrlLeft, 'X'},
+                 false,
+                 "XNE TWO",
+                 0},
         EditCase{"CtrlBackslashSwapsCase", "abc", 0, false, {key::Right, KeyCode(0x1C)}, false, "aBc", 0},
         EditCase{"CtrlBackslashBeepsInUpperCase", "abc", opt::upper, false, {KeyCode(0x1C)}, false, "ABC", 1},
         EditCase{"UpperCaseConvertsOnEntryAndTyping", "abc", opt::upper, false, {key::End, 'd'}, false, "ABCD", 0},
         EditCase{"LeftJustifyOnCompletion", "  AB", opt::leftJustify, false, {}, false, "AB", 0},
-        EditCase{"AutoCompleteOnLastPosition", "", opt::autoComplete, false, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}, true, "ABCDEFGHIJ", 0},
+        EditCase{"AutoCompleteOnLastPosition",
+                 "",
+                 opt::autoComplete,
+                 false,
+                 {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'},
+                 true,
+                 "ABCDEFGHIJ",
+                 0},
         EditCase{"AutoCompleteOnTabPastEnd", "A", opt::autoComplete, false, {key::Tab, key::Tab}, true, "A", 0},
         EditCase{"NumberLockChangesNothing", "A", opt::numberLock, false, {key::End, '1'}, false, "A1", 0},
         EditCase{"CodePage437CharactersType", "", 0, false, {KeyCode(0x82)}, false, "\x82", 0},
@@ -843,16 +909,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DateCase{"SixDigits", kNone, 0, {'0', '3', '0', '7', '9', '3'}, false, kMar7, " 3/07/93", 0},
         DateCase{"SlashFillsLeadingZero", kNone, 0, {'3', '/', '7', '/', '9', '3'}, false, kMar7, " 3/07/93", 0},
-        DateCase{"AutoCompleteOnLastDigit", kNone, opt::autoComplete, {'0', '3', '0', '7', '9', '3'}, true, kMar7, " 3/07/93", 0},
+        DateCase{"AutoCompleteOnLastDigit",
+                 kNone,
+                 opt::autoComplete,
+                 {'0', '3', '0', '7', '9', '3'},
+                 true,
+                 kMar7,
+                 " 3/07/93",
+                 0},
         DateCase{"OverwriteTheMonth", kMar7, 0, {'1', '2'}, false, Mdy{12, 7, 1993}, "12/07/93", 0},
-        DateCase{"RightSkipsTheSlash", kMar7, 0, {key::Right, key::Right, '1', '5'}, false, Mdy{3, 15, 1993}, " 3/15/93", 0},
+        DateCase{
+            "RightSkipsTheSlash", kMar7, 0, {key::Right, key::Right, '1', '5'}, false, Mdy{3, 15, 1993}, " 3/15/93", 0},
         DateCase{"InsertRefusedWhenFull", kMar7, opt::insert, {'1'}, false, kMar7, " 3/07/93", 1},
-        DateCase{"InsertIntoBlank", kNone, opt::insert, {'1', '2', '2', '5', '9', '0'}, false, Mdy{12, 25, 1990}, "12/25/90", 0},
-        DateCase{"InvalidDateStays", kNone, 0, {'1', '3', '3', '1', '9', '3', key::Enter, key::CtrlHome}, false, kNone, "        ", 1},
+        DateCase{"InsertIntoBlank",
+                 kNone,
+                 opt::insert,
+                 {'1', '2', '2', '5', '9', '0'},
+                 false,
+                 Mdy{12, 25, 1990},
+                 "12/25/90",
+                 0},
+        DateCase{"InvalidDateStays",
+                 kNone,
+                 0,
+                 {'1', '3', '3', '1', '9', '3', key::Enter, key::CtrlHome},
+                 false,
+                 kNone,
+                 "        ",
+                 1},
         DateCase{"CtrlHomeBlanksToZero", kMar7, 0, {key::CtrlHome}, false, kNone, "        ", 0},
         DateCase{"EscRestoresAChange", kMar7, 0, {'1', key::Esc}, false, kMar7, " 3/07/93", 0},
         DateCase{"LettersBeep", kNone, 0, {'x', '0', '1', '0', '1', '0', '1'}, false, Mdy{1, 1, 2001}, " 1/01/01", 1},
-        DateCase{"RequiredZeroRefused", kNone, opt::required, {key::Enter, '0', '1', '0', '1', '9', '9'}, false, Mdy{1, 1, 1999}, " 1/01/99", 0}),
+        DateCase{"RequiredZeroRefused",
+                 kNone,
+                 opt::required,
+                 {key::Enter, '0', '1', '0', '1', '9', '9'},
+                 false,
+                 Mdy{1, 1, 1999},
+                 " 1/01/99",
+                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberCase {
@@ -896,20 +991,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NumberCase{"Money", "@N10.2", 0, 0, {'1', '2', '3', '4', '.', '5'}, false, 123450, "  1,234.50", 0},
         NumberCase{"WholeDollars", "@N10.2", 0, 0, {'1', '5', '0'}, false, 15000, "    150.00", 0},
-        NumberCase{"ReplaceAfterCtrlHome", "@N10.2", 15000, 0, {key::CtrlHome, '2', '0', '0'}, false, 20000, "    200.00", 0},
+        NumberCase{
+            "ReplaceAfterCtrlHome", "@N10.2", 15000, 0, {key::CtrlHome, '2', '0', '0'}, false, 20000, "    200.00", 0},
         NumberCase{"EditedFromTheLeft", "@N10.2", 15000, 0, {'2'}, false, 25000, "    250.00", 0},
         NumberCase{"LettersBeep", "@N10.2", 0, 0, {'A', '5'}, false, 500, "      5.00", 1},
         // Unsigned: a minus sign beeps and is not typed, before or after the digits.
         NumberCase{"MinusBeeps", "@N10.2", 0, 0, {'-', '2', '5'}, false, 2500, "     25.00", 1},
         NumberCase{"TrailingMinusBeeps", "@N10.2", 0, 0, {'5', '-'}, false, 500, "      5.00", 1},
-        NumberCase{"MinusBeepsBeforeTheLargestCost", "@N10.2", 0, opt::autoComplete, {'-', '9', '9', '9', '9', '9', '9', '.', '9', '9'}, false, 99999999, "999,999.99", 1},
+        NumberCase{"MinusBeepsBeforeTheLargestCost",
+                   "@N10.2",
+                   0,
+                   opt::autoComplete,
+                   {'-', '9', '9', '9', '9', '9', '9', '.', '9', '9'},
+                   false,
+                   99999999,
+                   "999,999.99",
+                   1},
         // A negative value kept from before cannot be completed as it is.
-        NumberCase{"KeptNegativeMustBeCorrected", "@N10.2", -2500, 0, {key::Enter, key::Del}, false, 2500, "     25.00", 1},
+        NumberCase{
+            "KeptNegativeMustBeCorrected", "@N10.2", -2500, 0, {key::Enter, key::Del}, false, 2500, "     25.00", 1},
         NumberCase{"RequiredZeroRefused", "@N10.2", 0, opt::required, {key::Enter, '1'}, false, 100, "      1.00", 0},
-        NumberCase{"AutoComplete", "@N10.2", 0, opt::autoComplete, {'0', '0', '0', '0', '1', '0', '0', '.', '5', '0'}, true, 10050, "    100.50", 0},
+        NumberCase{"AutoComplete",
+                   "@N10.2",
+                   0,
+                   opt::autoComplete,
+                   {'0', '0', '0', '0', '1', '0', '0', '.', '5', '0'},
+                   true,
+                   10050,
+                   "    100.50",
+                   0},
         NumberCase{"WholeNumber", "@N7", 0, 0, {'1', '2', '3', '4'}, false, 1234, "  1,234", 0},
         NumberCase{"NoDecimalPointInWholeNumbers", "@N7", 0, 0, {'1', '.', '2'}, false, 12, "     12", 1},
-        NumberCase{"TooLargeStays", "@N7", 0, 0, {'9', '9', '9', '9', '9', '9', '9', key::Enter, key::Backspace}, false, 999999, "999,999", 1}),
+        NumberCase{"TooLargeStays",
+                   "@N7",
+                   0,
+                   0,
+                   {'9', '9', '9', '9', '9', '9', '9', key::Enter, key::Backspace},
+                   false,
+                   999999,
+                   "999,999",
+                   1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The text box --------------------------------------------------------------------------
@@ -943,23 +1064,72 @@ TEST_P(TextBox, EditsRowByRow) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TextBox,
     ::testing::Values(
-        BoxCase{"EnterTwiceOnLastRowCompletes", "", 0, {'A', key::Enter, 'B', key::Enter, key::Enter}, 2, "A         B", 0},
+        BoxCase{
+            "EnterTwiceOnLastRowCompletes", "", 0, {'A', key::Enter, 'B', key::Enter, key::Enter}, 2, "A         B", 0},
         BoxCase{"EnterOnLastRowFirstColumnCompletes", "", 0, {key::Enter, key::Enter}, 2, "", 0},
-        BoxCase{"DownBeepsWhenItOnlyMovesToColumn1", "", 0, {'A', key::Down, 'B', key::Down, key::Down}, 2, "A         B", 1},
+        BoxCase{"DownBeepsWhenItOnlyMovesToColumn1",
+                "",
+                0,
+                {'A', key::Down, 'B', key::Down, key::Down},
+                2,
+                "A         B",
+                1},
         BoxCase{"UpOnFirstRowBeeps", "", 0, {key::Up, 'A', key::Down, key::Up, 'B', key::Enter, key::Enter}, 2, "B", 1},
-        BoxCase{"WordWrapMovesTheWord", "", opt::wordWrap, {'H', 'E', 'L', 'L', 'O', ' ', 'W', 'O', 'R', 'L', 'D', 'S', key::Enter, key::Enter}, 2, "HELLO     WORLDS", 0},
+        BoxCase{"WordWrapMovesTheWord",
+                "",
+                opt::wordWrap,
+                {'H', 'E', 'L', 'L', 'O', ' ', 'W', 'O', 'R', 'L', 'D', 'S', key::Enter, key::Enter},
+                2,
+                "HELLO     WORLDS",
+                0},
         // A word measured whole, with the part of it on the next row: one
         // shorter than a row moves, one as long as a row stays.
-        BoxCase{"WordWrapMovesAWordGoingOnInTheNextRow", "HELLO WORLDWIDE", opt::wordWrap, {key::Right, key::Enter, key::Enter}, 2, "HELLO     WORLDWIDE", 0},
-        BoxCase{"WordWrapKeepsAWordAsLongAsARow", "HELLO WORLDWIDEX", opt::wordWrap, {key::Right, key::Enter, key::Enter}, 2, "HELLO WORLDWIDEX", 0},
-        BoxCase{"NoWrapWithoutTheOption", "", 0, {'H', 'E', 'L', 'L', 'O', ' ', 'W', 'O', 'R', 'L', 'D', 'S', key::Enter, key::Enter}, 2, "HELLO WORLDS", 0},
+        BoxCase{"WordWrapMovesAWordGoingOnInTheNextRow",
+                "HELLO WORLDWIDE",
+                opt::wordWrap,
+                {key::Right, key::Enter, key::Enter},
+                2,
+                "HELLO     WORLDWIDE",
+                0},
+        BoxCase{"WordWrapKeepsAWordAsLongAsARow",
+                "HELLO WORLDWIDEX",
+                opt::wordWrap,
+                {key::Right, key::Enter, key::Enter},
+                2,
+                "HELLO WORLDWIDEX",
+                0},
+        BoxCase{"NoWrapWithoutTheOption",
+                "",
+                0,
+                {'H', 'E', 'L', 'L', 'O', ' ', 'W', 'O', 'R', 'L', 'D', 'S', key::Enter, key::Enter},
+                2,
+                "HELLO WORLDS",
+                0},
         BoxCase{"UpperCase", "ab", opt::upper, {key::End, 'c', key::Enter, key::Enter}, 2, "ABC", 0},
         BoxCase{"EscRestoresAChangeAndStays", "ABC", 0, {'X', key::Esc, key::Enter, key::Enter}, 2, "ABC", 0},
         BoxCase{"EscUnchangedBacksOut", "ABC", 0, {key::Esc}, 1, "ABC", 0},
-        BoxCase{"RequiredBlankStays", "", opt::required, {key::Enter, key::Enter, 'A', key::Down, key::Enter}, 2, "          A", 1},
+        BoxCase{"RequiredBlankStays",
+                "",
+                opt::required,
+                {key::Enter, key::Enter, 'A', key::Down, key::Enter},
+                2,
+                "          A",
+                1},
         // Typed full, the box takes no more: the last cell keeps its character.
-        BoxCase{"FullBoxRefusesMore", "ABCDEFGHIJKLMNOPQRS", opt::upper | opt::wordWrap, {key::End, key::Down, key::End, 't', 'u', 'v', key::Enter, key::Enter}, 2, "ABCDEFGHIJKLMNOPQRST", 2},
-        BoxCase{"FullBoxTypesOnceTheCursorMoves", "ABCDEFGHIJKLMNOPQRS", 0, {key::Down, key::End, 'T', key::Left, 'X', key::Enter, key::Enter}, 2, "ABCDEFGHIJKLMNOPQRXT", 0}),
+        BoxCase{"FullBoxRefusesMore",
+                "ABCDEFGHIJKLMNOPQRS",
+                opt::upper | opt::wordWrap,
+                {key::End, key::Down, key::End, 't', 'u', 'v', key::Enter, key::Enter},
+                2,
+                "ABCDEFGHIJKLMNOPQRST",
+                2},
+        BoxCase{"FullBoxTypesOnceTheCursorMoves",
+                "ABCDEFGHIJKLMNOPQRS",
+                0,
+                {key::Down, key::End, 'T', key::Left, 'X', key::Enter, key::Enter},
+                2,
+                "ABCDEFGHIJKLMNOPQRXT",
+                0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AcceptTest, PauseShowsItsPromptOnlyWhileWaiting) {

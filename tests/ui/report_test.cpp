@@ -3,8 +3,8 @@
 // prompt.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -36,20 +36,38 @@ TEST_P(Structures, PrintTheirLinesWithLineFeedsAndCarriageReturns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Report, Structures,
-    ::testing::Values(
-        StructureCase{"TwoLines", [] { return Structure({"AB", "  C"}); }, "AB\n\r  C\r\n\r", 2},
-        StructureCase{"BlankLinesBetweenAndAfter", [] { return Structure({"A", "", "B", "", ""}); },
-                      "A\n\n\rB\r\n\n\n\r", 5},
-        StructureCase{"TrailingBlanksAreNotPrinted", [] { return Structure({"A   ", "  B  "}); }, "A\n\r  B\r\n\r", 2},
-        StructureCase{"ControlCodesTakeNoColumn",
-                      [] { return Structure({{esc::PICA, "  TITLE"}, {esc::CONDENSED, ""}, "x"}); },
-                      "\x1bP  TITLE\n\r\x1bg\n\rx\r\n\r", 3},
-        StructureCase{"HolesPrintBlankUntilFilled", [] { return Structure({{"A ### B", {variable("V")}}}); },
-                      "A     B\r\n\r", 1},
-        StructureCase{"AFieldEndingALineKeepsItsBlanks", [] { return Structure({{"X####", {variable("V")}}, ""}); },
-                      "X    \r\n\n\r", 2},
-        StructureCase{"BlankLines", [] { return Structure::blankLines(4); }, "\r\n\n\n\n\r", 4},
-        StructureCase{"ACarriageReturn", [] { return Structure::carriageReturn(); }, "\r", 0}),
+    ::testing::Values(StructureCase{"TwoLines",
+                                    [] {
+                                        return Structure({"AB", "  C"});
+                                    },
+                                    "AB\n\r  C\r\n\r", 2},
+                      StructureCase{"BlankLinesBetweenAndAfter",
+                                    [] {
+                                        return Structure({"A", "", "B", "", ""});
+                                    },
+                                    "A\n\n\rB\r\n\n\n\r", 5},
+                      StructureCase{"TrailingBlanksAreNotPrinted",
+                                    [] {
+                                        return Structure({"A   ", "  B  "});
+                                    },
+                                    "A\n\r  B\r\n\r", 2},
+                      StructureCase{"ControlCodesTakeNoColumn",
+                                    [] {
+                                        return Structure({{esc::PICA, "  TITLE"}, {esc::CONDENSED, ""}, "x"});
+                                    },
+                                    "\x1bP  TITLE\n\r\x1bg\n\rx\r\n\r", 3},
+                      StructureCase{"HolesPrintBlankUntilFilled",
+                                    [] {
+                                        return Structure({{"A ### B", {variable("V")}}});
+                                    },
+                                    "A     B\r\n\r", 1},
+                      StructureCase{"AFieldEndingALineKeepsItsBlanks",
+                                    [] {
+                                        return Structure({{"X####", {variable("V")}}, ""});
+                                    },
+                                    "X    \r\n\n\r", 2},
+                      StructureCase{"BlankLines", [] { return Structure::blankLines(4); }, "\r\n\n\n\n\r", 4},
+                      StructureCase{"ACarriageReturn", [] { return Structure::carriageReturn(); }, "\r", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportDeclarations, FieldsMustFitTheirHoles) {
@@ -82,7 +100,9 @@ protected:
         s.resize(15, ' ');
         return s + "\n\r--\r\n\r";
     }
-    static std::string header(int n) { return "\x1bPPAGE " + std::string(n < 10 ? " " : "") + std::to_string(n) + "\r\n\n\r"; }
+    static std::string header(int n) {
+        return "\x1bPPAGE " + std::string(n < 10 ? " " : "") + std::to_string(n) + "\r\n\n\r";
+    }
     static std::string footer(int fill) { return "\r" + std::string(std::size_t(fill), '\n') + "\r\n\n\r"; }
 };
 
@@ -94,9 +114,10 @@ TEST_F(Printing, BoundFieldsTakeTheirSourcesAtEveryPrintAndVariablesKeepTheirVal
         ReportDef(0, Structure::carriageReturn(), Structure::blankLines(1))
             .detail("ITEM", Structure({{"[####][##########][########][##########]",
                                         {field(name, 4), field(name), field(bought, "@D1"), field(cost, "@N10.2")}}}))
-            .detail("TOTALS", Structure({{"[###][#######][##########][#####################]",
-                                          {variable("S"), variable("C", "@N7"), variable("V", "@N10.2"),
-                                           variable("D", "@D4")}}}));
+            .detail(
+                "TOTALS",
+                Structure({{"[###][#######][##########][#####################]",
+                            {variable("S"), variable("C", "@N7"), variable("V", "@N10.2"), variable("D", "@D4")}}}));
     Report rpt(flat, page, line);
     rpt.PRINT("ITEM");
     name = "LENS";
@@ -130,7 +151,10 @@ TEST_F(Printing, BoundFieldsTakeTheirSourcesAtEveryPrintAndVariablesKeepTheirVal
 // Text taken into a field may hold any byte; what would be a printer
 // command prints as a blank, and code page 437 letters pass as they are.
 TEST_F(Printing, StoredTextNeverSendsAControlCode) {
-    name = std::string_view("A\x1b" "g\x0c\x0a\x0d\x00\x7f\x81\xe1", 10);
+    name = std::string_view(
+        "A\x1b"
+        "g\x0c\x0a\x0d\x00\x7f\x81\xe1",
+        10);
     const ReportDef flat = ReportDef(0, Structure::carriageReturn(), Structure::carriageReturn())
                                .detail("ITEM", Structure({{"[##########][#####]", {field(name), variable("S")}}}));
     Report rpt(flat, page, line);
@@ -191,8 +215,7 @@ TEST_F(Printing, ADetailOpensTheReportAndClosingTwiceClosesOnce) {
     rpt.PRINT("TOTALS");  // 5 lines, then 1 more: fits the body of 6
     rpt.CLOSE();
     rpt.CLOSE();
-    EXPECT_EQ(backend.printed,
-              header(0) + "TOTAL   3\r\n\r" + item("A") + item("A") + "TOTAL   3\r\n\r" + footer(0));
+    EXPECT_EQ(backend.printed, header(0) + "TOTAL   3\r\n\r" + item("A") + item("A") + "TOTAL   3\r\n\r" + footer(0));
     EXPECT_EQ(page, 1);
 }
 
@@ -224,20 +247,15 @@ TEST_F(Printing, CtrlEscClosesTheReportAtOnce) {
 // ---- The printer prompt ----------------------------------------------------------------
 
 const golden::Screen kPrompt{
-    9, 13,
-    {"┌────────────────────────────────────────────────────┐",
-     "│                                                    │",
-     "│        THE PRINTER DID NOT TAKE THE REPORT         │",
-     "│                  PRINTER OFF LINE                  │",
-     "│                                                    │",
-     "│   Press Enter to try again, Esc to stop printing   │",
+    9,
+    13,
+    {"┌────────────────────────────────────────────────────┐", "│                                                    │",
+     "│        THE PRINTER DID NOT TAKE THE REPORT         │", "│                  PRINTER OFF LINE                  │",
+     "│                                                    │", "│   Press Enter to try again, Esc to stop printing   │",
      "└────────────────────────────────────────────────────┘"},
-    {"pppppppppppppppppppppppppppppppppppppppppppppppppppppp",
-     "pppppppppppppppppppppppppppppppppppppppppppppppppppppp",
-     "pppppppppppppppppppppppppppppppppppppppppppppppppppppp",
-     "pppppppppppppppppppppppppppppppppppppppppppppppppppppp",
-     "pppppppppppppppppppppppppppppppppppppppppppppppppppppp",
-     "pppppppppppppppppppppppppppppppppppppppppppppppppppppp",
+    {"pppppppppppppppppppppppppppppppppppppppppppppppppppppp", "pppppppppppppppppppppppppppppppppppppppppppppppppppppp",
+     "pppppppppppppppppppppppppppppppppppppppppppppppppppppp", "pppppppppppppppppppppppppppppppppppppppppppppppppppppp",
+     "pppppppppppppppppppppppppppppppppppppppppppppppppppppp", "pppppppppppppppppppppppppppppppppppppppppppppppppppppp",
      "pppppppppppppppppppppppppppppppppppppppppppppppppppppp"},
     {{'p', 0x4F}}};
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "base/values.h"
 #include "golden.h"
 #include "term/headless.h"
 #include "ui/screen.h"
-#include "base/values.h"
 
 namespace dk {
 namespace {
@@ -55,7 +55,8 @@ TEST_F(ScreenTest, PaintModes) {
 
 TEST_F(ScreenTest, TransparentCellsLeaveTheFrameInterior) {
     rt().display.show(3, 2, "inside", 0x20);
-    Screen scr(ScreenDef(5, 20, 1, 1, 0x1F).paint(2, 1, 3, 10, 0x1E, Paint::Recolor).text(3, 1, "|~~~~~~~~|", BENEATH, '~'));
+    Screen scr(
+        ScreenDef(5, 20, 1, 1, 0x1F).paint(2, 1, 3, 10, 0x1E, Paint::Recolor).text(3, 1, "|~~~~~~~~|", BENEATH, '~'));
     EXPECT_EQ(cellsAt(3, 1, 10), "|insidexx|");
     EXPECT_EQ(at(3, 1).attr, 0x1E);
     EXPECT_EQ(at(3, 10).attr, 0x1E);
@@ -65,9 +66,9 @@ TEST_F(ScreenTest, TransparentCellsLeaveTheFrameInterior) {
 TEST_F(ScreenTest, ColourBeneathIsReadAfterAllPaintAreas) {
     Str<5> v("abc");
     Screen scr(ScreenDef(5, 20, 1, 1, 0x17)
-                   .text(1, 1, "early")               // its paint comes later, yet applies
-                   .text(2, 1, "unpainted")           // the screen colour
-                   .entry(3, 1, "@S5", v)             // colour beneath, selected reversed
+                   .text(1, 1, "early")      // its paint comes later, yet applies
+                   .text(2, 1, "unpainted")  // the screen colour
+                   .entry(3, 1, "@S5", v)    // colour beneath, selected reversed
                    .paint(1, 1, 1, 10, 0x31)
                    .paint(3, 1, 1, 10, 0x0F)
                    .text(4, 1, "fixed", 0x4F));
@@ -138,9 +139,7 @@ TEST_F(ScreenTest, WindowBlanksItsRectangleAndEveryScreenRestoresOnClose) {
         Screen scr(ScreenDef(3, 4, 5, 6, 0x08).text(1, 1, "left"));  // not a window: restores too
     }
     EXPECT_TRUE(rt().display.save() == before);
-    {
-        Screen scr(ScreenDef(25, 80, 1, 1, 0x20).noRestore().text(1, 1, "stays"));
-    }
+    { Screen scr(ScreenDef(25, 80, 1, 1, 0x20).noRestore().text(1, 1, "stays")); }
     EXPECT_EQ(cellsAt(1, 1, 6), "staysx");
 }
 
@@ -224,15 +223,11 @@ TEST_F(ScreenTest, RepeatGroupsDrawEachOccurrence) {
 }
 
 TEST_F(ScreenTest, PictureCompilesToPaintAndText) {
-    const golden::Screen expected{
-        3, 5,
-        {"┌─#─┐",
-         "│ab │",
-         "└───┘"},
-        {"bbbb.",
-         "bccbe",
-         "..eee"},
-        {{'b', 0x1E}, {'c', 0x20}, {'e', 0x08, golden::kKept}}};
+    const golden::Screen expected{3,
+                                  5,
+                                  {"┌─#─┐", "│ab │", "└───┘"},
+                                  {"bbbb.", "bccbe", "..eee"},
+                                  {{'b', 0x1E}, {'c', 0x20}, {'e', 0x08, golden::kKept}}};
     const Cells before = rt().display.save();
     Screen scr(ScreenDef(5, 8, 2, 4, 0x1F)
                    .picture(2, 2, {"┌─#─┐", "│ab │", "└───┘"}, {"bbbb.", "bccbe", "..eee"},
@@ -246,11 +241,7 @@ TEST_F(ScreenTest, PictureCompilesToPaintAndText) {
 TEST_F(ScreenTest, DisplayAndUpdateWorkOnFieldRanges) {
     Str<6> a("one"), b("two");
     long n = 5;
-    Screen scr(ScreenDef(5, 20, 1, 1, 0x1F)
-                   .window()
-                   .entry(1, 1, "@S6", a)
-                   .entry(2, 1, "@S6", b)
-                   .entry(3, 1, "@N7", n));
+    Screen scr(ScreenDef(5, 20, 1, 1, 0x1F).window().entry(1, 1, "@S6", a).entry(2, 1, "@S6", b).entry(3, 1, "@N7", n));
     a = "ONE";
     b = "TWO";
     n = 1234;
@@ -300,7 +291,7 @@ TEST_F(ScreenTest, FieldsAreNumberedInDefinitionOrder) {
         .textBox(8, 1, 1, 5, s);
     ASSERT_EQ(def.fieldCount(), 6);
     const Element::Kind kinds[] = {Element::Kind::Entry, Element::Kind::Entry, Element::Kind::Menu,
-                                   Element::Kind::Pause, Element::Kind::Bar, Element::Kind::TextBox};
+                                   Element::Kind::Pause, Element::Kind::Bar,   Element::Kind::TextBox};
     for (int n = 1; n <= 6; ++n) {
         const Element& e = def.elements()[std::size_t(def.fieldElement(n))];
         EXPECT_EQ(e.kind, kinds[n - 1]) << n;

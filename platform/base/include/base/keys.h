@@ -45,12 +45,12 @@ constexpr KeyCode CtrlEnd = 0x011F;
 constexpr KeyCode CtrlPgDn = 0x0120;
 constexpr KeyCode ShiftSpace = 0x0121;
 constexpr KeyCode CtrlSpace = 0x0122;
-constexpr KeyCode F(int n) { return KeyCode(0x0800 + n); }       // F1-F12
-constexpr KeyCode ShiftF(int n) { return KeyCode(0x0E00 + n); }  // Shift+F1-F12
-constexpr KeyCode CtrlF(int n) { return KeyCode(0x0A00 + n); }   // Ctrl+F1-F12
-constexpr KeyCode AltF(int n) { return KeyCode(0x0C00 + n); }    // Alt+F1-F12
+constexpr KeyCode F(int n) { return KeyCode(0x0800 + n); }                         // F1-F12
+constexpr KeyCode ShiftF(int n) { return KeyCode(0x0E00 + n); }                    // Shift+F1-F12
+constexpr KeyCode CtrlF(int n) { return KeyCode(0x0A00 + n); }                     // Ctrl+F1-F12
+constexpr KeyCode AltF(int n) { return KeyCode(0x0C00 + n); }                      // Alt+F1-F12
 constexpr KeyCode Ctrl(char letter) { return KeyCode(0x0200 + (letter & 0xDF)); }  // Ctrl+A-Z
-constexpr KeyCode Alt(char c) {  // Alt+A-Z, Alt+0-9, Alt+-, Alt+=
+constexpr KeyCode Alt(char c) {                                                    // Alt+A-Z, Alt+0-9, Alt+-, Alt+=
     return KeyCode(0x0400 + ((c >= 'a' && c <= 'z') ? (c & 0xDF) : c));
 }
 constexpr KeyCode F1 = F(1);

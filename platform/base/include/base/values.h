@@ -104,7 +104,7 @@ inline void CLEAR(Money& m, int direction = 0) {
 }
 // Whole numbers and dates (a Day is a whole number of days).
 template <typename T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 void CLEAR(T& v, int direction = 0) {
     v = direction < 0 ? std::numeric_limits<T>::lowest() : direction > 0 ? std::numeric_limits<T>::max() : T(0);
 }

@@ -38,7 +38,7 @@ namespace dk {
 enum class FieldType { String, Date, Money, Number };
 
 struct FieldDef {
-    const char* name;    // without the prefix: "ITEMNAME"
+    const char* name;  // without the prefix: "ITEMNAME"
     FieldType type;
     std::size_t width;   // characters of a STRING, else the size of the value
     std::size_t offset;  // of the member in the record struct

@@ -55,9 +55,9 @@
 #include <utility>
 #include <vector>
 
-#include "ui/screen.h"
 #include "base/types.h"
 #include "base/values.h"
+#include "ui/screen.h"
 
 namespace dk {
 
@@ -207,16 +207,10 @@ public:
         }
         Value& operator=(Money m) { return setScaled(m.cents, 2); }
         template <std::integral T>
-            requires(!std::same_as<T, bool>)
-        Value& operator=(T v) {
-            return setScaled(std::int64_t(v), 0);
-        }
+        requires(!std::same_as<T, bool>) Value& operator=(T v) { return setScaled(std::int64_t(v), 0); }
         Value& operator+=(Money m) { return addScaled(m.cents, 2); }
         template <std::integral T>
-            requires(!std::same_as<T, bool>)
-        Value& operator+=(T v) {
-            return addScaled(std::int64_t(v), 0);
-        }
+        requires(!std::same_as<T, bool>) Value& operator+=(T v) { return addScaled(std::int64_t(v), 0); }
         // The text of a string variable; the value of a number variable
         // held with its picture's decimals (cents for @N10.2).
         std::string text() const;

@@ -16,7 +16,6 @@
 
 namespace dk {
 
-
 class Runtime {
 public:
     static Runtime& get();

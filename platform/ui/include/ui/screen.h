@@ -35,9 +35,9 @@
 #include <vector>
 
 #include "base/keys.h"
-#include "ui/runtime.h"
 #include "base/types.h"
 #include "base/values.h"
+#include "ui/runtime.h"
 
 namespace dk {
 
@@ -63,14 +63,14 @@ constexpr std::uint8_t reverseAttr(std::uint8_t a) {
 
 // ---- Entry options -----------------------------------------------------------
 namespace opt {
-inline constexpr unsigned required = 1;      // blank or zero cannot complete forward
-inline constexpr unsigned upper = 2;         // letters typed and shown in capitals
-inline constexpr unsigned leftJustify = 4;   // leading blanks dropped on completion
-inline constexpr unsigned numberLock = 8;    // Num Lock on while selected (a terminal cannot: no effect)
-inline constexpr unsigned autoComplete = 16; // typing the last position (or Tab past it) completes
-inline constexpr unsigned insert = 32;       // typing inserts while selected
-inline constexpr unsigned overwrite = 64;    // typing overwrites while selected
-inline constexpr unsigned wordWrap = 128;    // text box: words that reach a row's end move down
+inline constexpr unsigned required = 1;       // blank or zero cannot complete forward
+inline constexpr unsigned upper = 2;          // letters typed and shown in capitals
+inline constexpr unsigned leftJustify = 4;    // leading blanks dropped on completion
+inline constexpr unsigned numberLock = 8;     // Num Lock on while selected (a terminal cannot: no effect)
+inline constexpr unsigned autoComplete = 16;  // typing the last position (or Tab past it) completes
+inline constexpr unsigned insert = 32;        // typing inserts while selected
+inline constexpr unsigned overwrite = 64;     // typing overwrites while selected
+inline constexpr unsigned wordWrap = 128;     // text box: words that reach a row's end move down
 }  // namespace opt
 
 // ---- Variables -------------------------------------------------------------
@@ -85,8 +85,8 @@ public:
     Var(std::string& s, int width);
     Var(Money& m) : kind_(Kind::Number), p_(&m), scale_(2), get_(&getMoney), set_(&setMoney) {}  // NOLINT
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Var(T& v) : kind_(Kind::Number), p_(&v), scale_(0), get_(&getInt<T>), set_(&setInt<T>) {}  // NOLINT
+    requires(!std::same_as<T, bool>) Var(T& v)
+        : kind_(Kind::Number), p_(&v), scale_(0), get_(&getInt<T>), set_(&setInt<T>) {}  // NOLINT
 
     bool bound() const { return kind_ != Kind::None; }
     bool isText() const { return kind_ == Kind::Chars || kind_ == Kind::String; }
@@ -161,10 +161,10 @@ struct Element {
     Color color = BENEATH;
     Color selected = REVERSE;
     Paint mode = Paint::Blank;
-    std::string text;               // code page 437: a text, a menu item, a pause prompt
-    std::vector<bool> transparent;  // texts: cells left as they are (empty: none)
-    std::optional<Picture> picture; // display and entry fields (none: a placeholder)
-    Var var;                        // entry, menu and text box variable
+    std::string text;                // code page 437: a text, a menu item, a pause prompt
+    std::vector<bool> transparent;   // texts: cells left as they are (empty: none)
+    std::optional<Picture> picture;  // display and entry fields (none: a placeholder)
+    Var var;                         // entry, menu and text box variable
     unsigned options = 0;
     int escape = 0;    // field that backing out goes to; 0 none
     int group = -1;    // repeat group, or -1
