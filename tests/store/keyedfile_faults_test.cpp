@@ -4,7 +4,11 @@
 // its keys and rewriting a damaged one. Each run ends in DISK ERROR or
 // DISK FULL and leaves the file as it was or as the write makes it.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <string>
@@ -154,6 +158,23 @@ const PathCase kPaths[] = {
      .make = makeTwentyFourWithTwoDeleted,
      .prepare = openAtSeven,
      .run = [](Things& t) { t.f.DELETE(); }},
+    // Several writes as one transaction, as the companion command's import
+    // makes them: all of them or none.
+    {.name = "several adds as one transaction",
+     .make = makeTwentyFourWithTwoDeleted,
+     .prepare = [](Things& t) { t.open(); },
+     .run =
+         [](Things& t) {
+             t.f.BEGIN();
+             for (int i = 0; i < 3 && ERRORCODE() == 0; ++i) {
+                 t.fill("batch thing " + std::to_string(i), 200 + i, i == 1 ? "" : "a batch note");
+                 t.f.ADD();
+             }
+             if (ERRORCODE() == 0) return t.f.COMMIT();
+             const int code = ERRORCODE();
+             t.f.ROLLBACK();
+             setError(code);
+         }},
     {.name = "create", .make = [](Things&) {}, .prepare = [](Things&) {}, .run = [](Things& t) { t.f.CREATE(); }},
     {.name = "rebuild the keys",
      .make =
