@@ -24,6 +24,7 @@
 #include "cli/sha256.h"
 #include "cli/store.h"
 #include "data/files.h"
+#include "print/files.h"
 
 namespace dk::cli {
 
@@ -221,15 +222,9 @@ public:
 
 private:
     static void writeFile(const std::string& name, const std::string& text, const std::string& shown) {
-        const std::string scratch = name + ".partial";
-        std::FILE* f = std::fopen(scratch.c_str(), "wb");
-        const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-                        ::fsync(fileno(f)) == 0;
-        if (f) std::fclose(f);
-        if (!ok || ::rename(scratch.c_str(), name.c_str()) != 0) {
-            ::unlink(scratch.c_str());
-            throw Refused("cannot write the MANIFEST in " + shown + ": " + std::strerror(errno));
-        }
+        std::string error;
+        if (!print::replaceFile(name, text, error))
+            throw Refused("cannot write the MANIFEST in " + shown + ": " + error.substr(error.rfind(": ") + 2));
     }
 
     std::string dest_;

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "print/files.h"
 #include "print/render.h"
 
 namespace dk::print {
@@ -220,21 +220,6 @@ std::string utf8Title(std::string_view title) {
     return out;
 }
 
-std::string systemError(int e) { return std::generic_category().message(e); }
-
-// Writes all of bytes to fd; false with errno set when it cannot.
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
 }  // namespace
 
 bool renderPdf(const Pages& pages, std::string_view title, std::string& pdf, std::string& error,
@@ -278,40 +263,7 @@ bool writePdf(const Pages& pages, std::string_view title, const std::string& pat
     std::string pdf;
     if (!renderPdf(pages, title, pdf, error, options)) return false;
 
-    // A new name beside the target, so that the rename stays in one file
-    // system and replaces the target in one step.
-    static std::atomic<unsigned> serial{0};
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::path part;
-    int fd = -1;
-    while (fd < 0) {
-        // Built by appends: GCC 12 at -O3 takes "." + std::string for an overlapping copy.
-        std::string name(1, '.');
-        name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
-        name.append("-").append(std::to_string(++serial)).append(".part");
-        part = folder / name;
-        fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            error = "cannot write " + path + ": " + systemError(errno);
-            return false;
-        }
-    }
-    const bool written = writeAll(fd, pdf) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    const int closeErrno = errno;
-    if (!written || !closed) {
-        ::unlink(part.c_str());
-        error = "cannot write " + path + ": " + systemError(!written ? writeErrno : closeErrno);
-        return false;
-    }
-    if (::rename(part.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(part.c_str());
-        error = "cannot write " + path + ": " + systemError(e);
-        return false;
-    }
-    return true;
+    return replaceFile(path, pdf, error);
 }
 
 }  // namespace dk::print

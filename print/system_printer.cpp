@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "print/files.h"
 #include "print/render.h"
 
 extern char** environ;
@@ -21,36 +22,6 @@ namespace dk::print {
 namespace {
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// Writes all of data to a new file at path (never over an existing one),
-// on the disk before it returns. errno tells why when it fails, and no
-// part of the file is left behind.
-bool writeNew(const std::string& path, std::string_view data) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* p = data.data();
-    std::size_t left = data.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            if (w == 0) errno = ENOSPC;
-            ok = false;
-            break;
-        }
-        p += w;
-        left -= std::size_t(w);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    const int saved = errno;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(path.c_str());
-        errno = saved;
-    }
-    return ok;
-}
 
 std::string stamp(std::time_t t) {
     std::tm local{};
@@ -189,7 +160,7 @@ bool SystemPrinter::handOver(std::string& error) {
             std::string name = base;
             if (n > 1) name.append("-").append(std::to_string(n));
             name.append(".pdf");
-            if (writeNew(dir + "/" + name, pdf)) {
+            if (writeNewFile(dir + "/" + name, pdf)) {
                 kept_ = "printouts/" + name;
                 return true;
             }

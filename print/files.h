@@ -1,0 +1,21 @@
+// Files written whole: every byte on the disk before the call returns, or
+// nothing left behind. The printouts, and the companion command's exports,
+// reports and manifests, are written through these.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dk::print {
+
+// A new file at path, never over one that is there: false with errno
+// EEXIST when one is; on any other failure the part written is removed
+// and errno tells why.
+bool writeNewFile(const std::string& path, std::string_view data);
+
+// The file at path replaced by data: written under a new name beside it
+// and renamed over it once complete, so that a failure leaves path as it
+// was. False with the reason in error ("cannot write PATH: ...").
+bool replaceFile(const std::string& path, std::string_view data, std::string& error);
+
+}  // namespace dk::print
