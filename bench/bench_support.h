@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the benchmarks share: timing, bare SQLite calls that stop the
 // benchmark when they fail, and ITEMFILE.DAT filled with n items as the
 // service would have written them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own steps that grow with the data, each side by side with
 // SQLite doing the same work in the same run, at 1,000, 100,000 and
 // 1,000,000 items. The counterparts are SQLite's library called in this

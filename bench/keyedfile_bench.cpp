@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyed-file service against bare SQLite on the same ITEMFILE.DAT, at
 // 1,000, 100,000 and 1,000,000 items. Run by hand:
 //

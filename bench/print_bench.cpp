@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printout renderer on a 100-page master list, at 10 and at 15
 // characters per inch: the layout, the text, the PDF in memory and on
 // disk, against bare cairo drawing the same glyphs at the same places in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: CLI11 parses it, the data folder becomes the current
 // directory, the chosen command runs.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup, verify and restore: copies of the five files made with SQLite's
 // online backup, a MANIFEST of their sizes, checksums and record counts,
 // and the whole check of a folder.

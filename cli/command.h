@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of domustak-cli: what each is given, and the table of them.
 // A command declares its options on its own CLI11 sub-app and runs with the
 // data folder as the current directory; it writes data on `out` and

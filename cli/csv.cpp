@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/csv.h"
 
 namespace dk::cli::csv {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSV as RFC 4180 has it: fields that hold the delimiter, a quote, CR or LF
 // in quotes with their quotes doubled, records ending in CRLF.
 #pragma once

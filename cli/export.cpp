@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // export: every item as CSV, JSON or a Homebox CSV, or one lookup list,
 // on standard output or into a file.
 #include <fcntl.h>

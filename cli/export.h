@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three export forms of the items.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // find: the items that hold every word given, in name order, as a table or
 // as JSON.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CSV that the Homebox home-inventory app imports and exports: its
 // columns and the item columns they carry.
 #pragma once

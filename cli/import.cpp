@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // import: the checks of every row, the plan, and the one transaction.
 #include "cli/import.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // import: a file of items read into rows, every row checked by the rules
 // of the item form, then all of them written in one transaction or none.
 #pragma once

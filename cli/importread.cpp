@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading an import file into rows, and the item form's rules for one value.
 #include <cmath>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An item as the commands carry it, its columns as the exports name them,
 // and the three lookup lists. The columns are a table over the item file's
 // own field definitions (data/files.h), so that widths and types come

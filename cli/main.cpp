@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // domustak-cli: the companion command of DOMUSTAK. It works on the data
 // files of a folder without the terminal; see `domustak-cli --help`.
 #include <unistd.h>

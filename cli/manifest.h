@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MANIFEST of a backup: for each file its size, its SHA-256 and its
 // number of records, one line each after a comment header.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a command's data goes: standard output, or a file written whole
 // under a scratch name and renamed into place when complete.
 #pragma once

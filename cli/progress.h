@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A progress line on standard error for work that takes longer than a
 // second, shown only on a terminal and rubbed out when the work is done.
 #pragma once

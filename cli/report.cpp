@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // report: any of the program's printouts, made by its own procedure on the
 // headless backend with today's date (the bytes are those the menus
 // print), into a PDF, plain text or the raw printer stream; render: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SHA-256 (through nettle), in lower-case hexadecimal.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/store.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five data files of the folder that is the current directory, opened
 // through the keyed-file service as the commands need them.
 #pragma once

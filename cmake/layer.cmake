@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # domustak_layer(name deps...): a procedure layer, a library of every .cpp
 # in this folder (or an interface library while it has none), whose headers
 # are included from the project root ("items/itemform.h").

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # domustak_platform_library(name deps...): a run-time library of every .cpp
 # in this folder, publishing this folder's include/ and nothing else.
 function(domustak_platform_library name)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five data files: their record layouts, keys and global record
 // buffers. Procedure code names fields and keys through the buffers
 // (HIF.ITEMNAME, HIF.NAMEORDER) and works on the files through the file

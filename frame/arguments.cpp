@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/arguments.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: --help and --version, looked at before anything
 // touches the terminal or the data folder.
 #pragma once

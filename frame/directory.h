@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The procedure directory: every procedure is known by its name and
 // called through it, so a layer can call procedures of the layers above.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main procedure and the opening of the data files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/globals.h"
 
 #include "data/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The global variables through which the procedures talk.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOMUSTAK: a keyboard-driven home property inventory for the 80 x 25
 // text terminal.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of the procedures. Every procedure of the program is named
 // here once, as a constant in dk::proc, and called, registered and listed
 // in the tables by that constant: a misspelt name does not compile, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "help/forms.h"
 
 #include "frame/globals.h"

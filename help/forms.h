@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the record forms and the help pages have in common: the full
 // screen they open over their caller, dimmed around them, and the pass of
 // their accept loop.

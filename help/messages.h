@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the message line of a record form says for an action code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help pages and the empty-list notice: screens of fixed text drawn
 // over the screen that calls them. Every page, the form help menu and
 // the notice run the one loop below; they differ only in their drawing,

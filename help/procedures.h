@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help pages and the empty-list notice: LOOKUPHELP, NEWTABLEHELP,
 // TABLEHELP, LISTINGHELP, FORMHELP with ADDHELP, EDITHELP, DELETEHELP and
 // PRINTHELP, and NORECORD.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "items/browse_procedures.h"
 
 #include "items/itemform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item browse VIEWALL and the item forms ITEMFORM and ITEMVIEW.
 #pragma once
 

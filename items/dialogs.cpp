@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection dialogs: before an item browse lists anything, a pop-up
 // window over it asks what to list. ASKDATES asks for the purchase-date
 // range only; the other seven first have the user choose a category, an

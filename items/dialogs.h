@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection dialogs ASKDATES, ASKCATEGORY, ASKLOCATION, ASKOWNER,
 // ASKCATOWNER, ASKCATLOC, ASKOWNERLOC and ASKCOMBINED.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filtered item browses: the items of one category, location or
 // owner (or of a combination of them) bought within a date range, in the
 // order of the key that starts with the chosen value, with the total value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filtered item browses ITEMCATS, ITEMLOCALE, ITEMOWNER, ITEMCATOWN,
 // ITEMCATLOC, ITEMOWNLOC and ITEMCOMBINED: the items of one category,
 // location or owner, or of a combination of them, bought within a date

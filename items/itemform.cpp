@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item form, ITEMFORM and ITEMVIEW as one procedure; the table says
 // what differs. The form edits the ITEMFILE buffer and its memo in place
 // and writes them when it is completed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ITEMFORM and ITEMVIEW: the form on which one property item is added,
 // viewed and changed, or deleted, for the request in ACTIONCODE (1, 2 or
 // 3) on the item in the ITEMFILE buffer. ITEMVIEW is the same form for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pick lists CATEGORYVIEW, LOCATIONVIEW and OWNERVIEW: a lookup file
 // as a 12-row list in a small window, opened on the entry its caller
 // looked up, from which Enter picks one entry. They are the page-table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pick lists CATEGORYVIEW, LOCATIONVIEW and OWNERVIEW.
 #pragma once
 

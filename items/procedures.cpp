@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "items/procedures.h"
 
 #include "items/browse_procedures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The property items: the item browse VIEWALL, the item form ITEMFORM
 // and ITEMVIEW, the seven filtered browses, the selection dialogs
 // ASKDATES ... ASKCOMBINED and the pick lists CATEGORYVIEW, LOCATIONVIEW

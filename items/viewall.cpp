@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VIEWALL, the item browse in name order. It stands on the page-table
 // browse: the date range filters the read steps, the first hidden field
 // totals the range before the first page, the forms keep the running

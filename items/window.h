@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item screens that open as windows are told by display rows and
 // columns; their elements stand relative to the window's top-left cell.
 #pragma once

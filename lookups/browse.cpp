@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lookups/browse.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page-table browse: a list of a keyed file in key order with a
 // highlight bar, that holds only its visible page in memory and re-reads
 // the file through the key when it pages or scrolls.

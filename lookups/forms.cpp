@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup record forms: add, change or delete one name of a lookup
 // file, in a small panel over the browse that called them. The three
 // forms are one procedure; the table says what differs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup record forms LOCATIONFORM, CATFORM and OWNERFORM.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup tables: the browses LOCATIONS, CATEGORIES and OWNERS and
 // their record forms LOCATIONFORM, CATFORM and OWNERFORM.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup tables LOCATIONS, CATEGORIES and OWNERS: a 12-row list of a
 // lookup file in key order, kept through its record form, or picked from
 // when a form calls it in select mode (action code 4). The three tables

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu and the four sub-menus: one menu loop driven by a table.
 // Each entry gives the menu's screen (its picture, items and fields), the
 // procedure each item calls, and whether F1 calls the listing help.

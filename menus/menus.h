@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu START and the sub-menus INVENTORY, PRINTMENU, PRTALLMENU
 // and RPTALLMENU.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menus/procedures.h"
 
 #include "help/procedures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts every procedure of the program into the procedure directory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/files.h"
 
 #include <fcntl.h>

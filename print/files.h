@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files written whole: every byte on the disk before the call returns, or
 // nothing left behind. The printouts, and the companion command's exports,
 // reports and manifests, are written through these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer stream laid on pages, and the pages as plain text.
 #include <cstddef>
 #include <string>

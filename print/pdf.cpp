@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The laid-out pages drawn with cairo into a PDF, in DejaVu Sans Mono
 // loaded from its file through FreeType so that exactly that font is
 // embedded, whatever fontconfig would pick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/prnprinter.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer PRN: a file in the data folder that takes the raw
 // byte stream, appended (a file, a link to a printer device, or a named
 // pipe that a spooler reads). It stays open for the whole printout, so a

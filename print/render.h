@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printouts on paper as the dot-matrix printer lays them: the printer's
 // byte stream (ESC "P" 10 characters per inch, ESC "g" 15, carriage
 // return, line feed, code page 437 text, no form feeds) read into pages of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/system_printer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard printer, chosen each time a printout starts:
 //
 //  1. a file, link or named pipe PRN in the data folder takes the raw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lists by category, location and owner. The seven selection lists
 // (printed with F5 from the filtered item browses) take the items of the
 // browse's selection purchased within its date range; the three grouped

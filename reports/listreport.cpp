@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list report procedure: the shape every list report follows.
 //
 //  1. Remember the current item record and the selection value the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list reports: items read through one key of ITEMFILE, printed one
 // item block each and counted and totalled, with the totals block at the
 // end; a list may take only the items of a selection (the key's first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The master lists: every item in name order with all its details, then
 // the number of items and their total value. RPTALL and RPTALLCOND list
 // the items purchased within the item browse's date range, PRTALLREG and

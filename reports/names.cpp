@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reports/names.h"
 
 #include <array>

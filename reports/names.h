@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every report by the name it goes by outside the program: the title of
 // its PDF and of its print job, and the name `domustak-cli report` takes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item printouts: PRINTFORM, the record sheet of the item whose
 // number is in the item record buffer (as stored in the file), and
 // WORKSHEET, a sheet of two blank forms for writing items down by hand.

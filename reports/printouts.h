@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item printouts PRINTFORM and WORKSHEET: forms rather than lists,
 // printed without page breaks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reports/procedures.h"
 
 #include "frame/directory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report procedures: the master lists RPTALL, RPTALLCOND, PRTALLREG
 // and PRTALLCOND; the selection lists RPTCATEGORY, RPTLOCATION, RPTOWNER,
 // RPTCATOWNER, RPTCATLOCALE, RPTOWNLOCALE and RPTCOMBINED; the grouped

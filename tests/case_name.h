@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readable names for the cases of a parameterised test: a case with a
 // `name` is called by it (letters and digits kept, everything else
 // becoming '_'), any other by its number. Pass CaseName() as the last

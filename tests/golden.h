@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden screens: the expected cells of the display written the way the
 // screens are drawn on paper, as text rows (UTF-8, converted to code page
 // 437) over attribute rows of legend letters.

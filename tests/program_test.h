@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture base of the procedure tests: the whole program as at its
 // start, on the headless backend (or a test's own kind of it), which is
 // also the printer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // termprobe: takes the terminal through the terminal backend, shows a test
 // screen and reads keys; used by the terminal tests (a pseudo-terminal,
 // tmux) and handy to try a terminal by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437: the PC's 256 character glyphs as Unicode code points.
 // clang-format off: the tables, cases and screens of this file are laid out by hand.
 #include "base/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyed files on SQLite: the operations, and SQLite's failures as our
 // error codes. The file itself is in parts, listed in keyedfile_impl.h.
 #include "store/keyedfile.h"

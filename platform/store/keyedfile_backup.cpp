@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COPY: a consistent copy of an open file through SQLite's online backup.
 #include <sys/stat.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several writes as one transaction: BEGIN, COMMIT, ROLLBACK. The writes
 // themselves see the open transaction and each make a savepoint in it, so
 // that one that fails undoes itself alone (Impl::transaction).

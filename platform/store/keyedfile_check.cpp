@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check of a keyed file at open (and after BUILD): are its keys as we
 // make them, and does anything show damage? Damage to what can be made
 // again from the records (the keys, the totals' indexes, the free-slot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A keyed file's record buffer to and from SQLite's columns: strings as
 // UTF-8 text (or their bytes), dates, money and numbers as integers, and
 // the folded copies of key strings that the indexes sort by.

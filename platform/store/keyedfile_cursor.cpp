@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The position in a keyed file and reading from it: NEXT and PREVIOUS step
 // through key order (or record order) with a statement per direction that
 // is kept open while the position is its own; GET reads by pointer or key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyed file's insides, shared by its parts and by nothing else:
 //
 //   keyedfile_schema.cpp   names and SQL of a file's tables, keys and statements

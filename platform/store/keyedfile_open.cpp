@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a keyed file (is it one of ours, with our layout and keys?),
 // creating a new one, and closing.
 #include <fcntl.h>

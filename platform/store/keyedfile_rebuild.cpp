@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BUILD: every key of a keyed file made again from its records (and the
 // free positions and the memo's orphans seen to), in one transaction.
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names and SQL of a keyed file, from its description: the records in
 // a table named after the file, each key an index over folded copies of its
 // string components, each total an index that holds what its sum reads,

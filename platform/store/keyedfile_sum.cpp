@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SUM: a total over a range of one field, read from the index of one of the
 // file's totals when one holds every column the sum needs, so that SQLite
 // reads the index alone and never the records.

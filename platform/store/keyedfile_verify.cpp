@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VERIFY: the whole check of one open file, for the companion command's
 // verify, told as one line per problem.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a keyed file: ADD, PUT and DELETE, each one transaction that
 // either writes the record, its memo and the free positions together or
 // writes nothing.

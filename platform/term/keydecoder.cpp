@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: terminal bytes to the program's key codes.
 //
 // The terminals we meet send keys in several dialects: xterm and VT220

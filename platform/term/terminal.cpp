@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend: termios and escape sequences, no curses.
 //
 // At start the terminal goes into raw mode and onto the alternate screen,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Point bars: a highlight over one occurrence of the repeat group the bar
 // stands in, moved over the occurrences that show something; where it
 // stops goes into the group's index.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Date entry in the shape mm/dd/yy: the cursor moves over the six digit
 // places, the slashes stay. '/' after a single digit of the month or day
 // fills in its leading zero and goes on to the next part.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editing loop of every entry (string, number and date): the keys that
 // end an entry or take back its edits are taken here, the others go to
 // the entry's own editing.

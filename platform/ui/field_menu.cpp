@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: a highlight over the items that follow the menu, moved by the
 // arrows to the nearest item that way, by Tab in definition order and by
 // a letter to the next item starting with it; the chosen item's text goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number entry: digits, commas and a decimal point typed from the left as
 // a string's characters are, read when the field completes and shown
 // formatted again. The pictures are unsigned: a minus sign is refused.

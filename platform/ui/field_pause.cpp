@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pause fields: the prompt shows only while the field waits for one key;
 // Esc and Up back out, an armed key ends it, any other key completes it.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String entry: text typed from the left in insert or overwrite mode, in a
 // window that scrolls over a variable wider than the field. Number entry
 // types its digits with the same editing.

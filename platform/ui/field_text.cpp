@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What entries and text boxes share: the text they show of their
 // variable, drawn, stored back, left, and completed in a complete-all pass.
 #include "fields.h"

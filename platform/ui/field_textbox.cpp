@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text box: a string edited over rows of the box's width, with the
 // string entry's editing keys; Enter and Down go to the next row and
 // complete on the last one, and words may wrap whole to the next row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The typing that string entry and the text box share: the editing keys
 // over a span of the text, typing a character in insert or overwrite mode,
 // and the mode a field forces while it is selected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A field's view of its screen, the placeholder, and which kind of field
 // an element is.
 #include <stdexcept>

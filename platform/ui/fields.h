@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kinds of field a screen accepts, each in a file of its own, and what
 // they share. The screen (its field cycle, DISPLAY and UPDATE) knows a
 // field only by its kind's row below; the editors know their screen only

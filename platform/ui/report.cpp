@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Report output: structures compiled from their declared lines, the open
 // report with its page header, page breaks, fill lines and page footer,
 // the keyboard poll, and the printer prompt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/fileerrors.h"
 #include "ui/runtime.h"
 #include "ui/screen.h"

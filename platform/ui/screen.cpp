@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen definitions and the drawing of an opened screen: the builder, the
 // picture compiler, opening and closing, the colours, DISPLAY and UPDATE,
 // ROW and COL, and the assignment of string variables and display fields.

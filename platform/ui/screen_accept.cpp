@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field cycle of ACCEPT: which field comes next, entered marks,
 // backing out, placeholders, SELECT and the complete-all pass. Each field
 // is accepted or completed by its kind (fields.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup, verify and restore.
 #include <sys/resource.h>
 

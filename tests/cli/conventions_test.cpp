@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conventions every command keeps, checked on the real program: exit
 // statuses, data on standard output and messages on standard error.
 #include "cli/support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The RFC 4180 writer and reader.
 #include <gtest/gtest.h>
 

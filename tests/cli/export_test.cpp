@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // export: the three forms byte for byte, the lists, -o.
 #include <nlohmann/json.hpp>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // find: every word, anywhere in the item's text, without regard to case.
 #include <nlohmann/json.hpp>
 

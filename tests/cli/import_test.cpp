@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // import: the round trips, the rules of every row, all or nothing, the
 // numbering, repeats, the Homebox variants, --fill, --dry-run.
 #include <sys/resource.h>

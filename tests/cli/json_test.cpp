@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines of the elements of a JSON export, for the messages of import.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyed-file service's batch, which import writes through: BEGIN,
 // COMMIT, ROLLBACK around several writes.
 #include <gtest/gtest.h>

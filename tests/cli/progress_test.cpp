@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress line: only on a terminal, only after a second, rubbed out.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // report and render: the program's printouts from the command line, the
 // same bytes as from the menus, as a PDF, text or the raw stream.
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the tests of domustak-cli: running the real program (its exit
 // status, standard output and standard error apart), calling the library
 // in this process, and data folders filled through the keyed-file service.

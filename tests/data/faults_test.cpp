@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adding, changing and deleting in each of the five data files, and the
 // item memo, with the file system failing at each call in turn
 // (support/faultsweep.h): every run ends in DISK ERROR or DISK FULL and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five data files: layouts, keys and their order, item numbering.
 #include <gtest/gtest.h>
 

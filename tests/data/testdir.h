@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the tests of the data files: a fresh scratch directory that the test
 // works in, and a plain SQLite connection to look into a file beside the
 // keyed-file service.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small data file of every field type, for the tests of the keyed-file
 // service itself: THINGS.DAT with a two-part string key, a unique number
 // key and a date key, a memo, and two totals of the cost (by date, and of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // build/domustak with arguments: --help, -h and --version print on
 // standard output and end with 0; anything else is one line on standard
 // error naming --help, and 2. None of them needs a terminal (the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A full disk in a real terminal (tmux at 80 x 25), made with a file size
 // limit: the write that passes it fails as a write, and the program takes
 // its disk-error path (the stop box, the whole message on standard error,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The property file in a real terminal (tmux at 80 x 25): an item typed
 // in from an empty directory, with its category, owner and location
 // added through their lists on the way, shown in the item list with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The location table in a real terminal (tmux at 80 x 25): kept from the
 // main menu through its form.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu and a sub-menu in a real terminal (tmux at 80 x 25).
 #include <gtest/gtest.h>
 

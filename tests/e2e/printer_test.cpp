@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing in a real terminal without a PRN: the printout goes to the
 // system's print spooler as a PDF, here a fake lpstat and lp first on
 // PATH, which note what they were given.

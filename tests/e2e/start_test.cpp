@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting in a real terminal (tmux at 80 x 25): the screen shows code
 // page 437 as its Unicode glyphs, keys arrive, and at the end the terminal
 // is back on its main screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests in tmux: a program runs in a detached tmux session of
 // 80 x 25 on a server of its own (a socket name no other test uses), with
 // a fresh temporary directory as its working directory. The test sends keys,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tools/start in tmux: it keeps the data in the folder it names on standard
 // error (XDG_DATA_HOME/domustak, HOME/.local/share/domustak, or the folder
 // it is given), never in the directory it is started from, and the build's

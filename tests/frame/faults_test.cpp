@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up with the file system failing at each call in turn
 // (support/faultsweep.h): creating the five files in an empty folder,
 // rebuilding a file's keys, rewriting a damaged file. Each failure ends in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: DOMUSTAK, G_OPENFILES and G_OPENFILES2 in the headless backend.
 #include <gtest/gtest.h>
 

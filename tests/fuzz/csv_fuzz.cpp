@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the CSV reader of the companion command: any bytes, either
 // delimiter. It must not crash, must give line numbers that stay within
 // the text and grow, and whatever records it reads must come back the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes opening a data file: any bytes as THINGS.DAT (a file of every
 // field type, three keys and a memo, tests/data/thingsfile.h), in a scratch
 // folder of its own. The keyed-file service opens it as start-up does,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the key decoder: any bytes, cut into pieces that arrive at any
 // times. The decoder must not crash, must give only codes of the key-code
 // table or characters, must not hold back more than a sequence's worth of

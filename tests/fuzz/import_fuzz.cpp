@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the reading and checking of an import file (CSV, Homebox, JSON)
 // against empty data files: it must not crash, and a plan without problems
 // must hold only items the item form would save, each with its own number.

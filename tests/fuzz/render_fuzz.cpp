@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the printout layout and its text: any bytes as a printer stream.
 // The layout must not crash, must make ceil(L / 66) pages for L line
 // feeds (more only for characters after the last of them and for lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's entry point over every file of its corpus, without
 // libFuzzer, so that the normal build (GCC, and the sanitizer build) goes
 // through the corpus on every test run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the value functions: pictures, typed dates and numbers, the
 // formatting of numbers and dates, and the string helpers. Nothing may
 // crash or overflow; a picture that parses reads back from its own text;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help pages, the form help menu and the empty-list notice: their
 // screens cell by cell over the screens that call them, their keys and
 // what they leave in the action code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the tests of VIEWALL and the item forms: the item session with an
 // empty item file and the browse and forms in the directory. A test may
 // put stand-ins in the directory; they give way to the program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection dialogs: the date range and its entry, the choices made
 // through the pick lists, backing out from list to list, the empty-list
 // notice, and what the dialogs leave for their browse (the buffers, the

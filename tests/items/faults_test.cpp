@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ITEMFORM's add, change (with the memo) and delete with the file system
 // failing at each call in turn (support/faultsweep.h): each failed save
 // shows the stop box naming DISK ERROR or DISK FULL and the operation, the

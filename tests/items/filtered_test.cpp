@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filtered item browses, reached from the property file menu with
 // their own selection dialogs (the choices taken as the item buffer
 // preselects them, the dates as they stand): each screen cell by cell, the

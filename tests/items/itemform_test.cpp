@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ITEMFORM and ITEMVIEW: the form over its caller, typing an item in, the
 // required fields, the lookup checks that open a list to pick from, F10,
 // F1 and F5 in the middle of an edit, the delete confirmation, and what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pick lists, called as the dialogs call them (select mode, the name
 // looked up first): where they open, Enter, Esc and Ctrl+Esc, the keys
 // that do nothing, paging in the window, and an empty file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection dialogs and the pick lists, cell by cell: each dialog
 // over a stand-in for the browse that calls it (the browses come later),
 // each pick list over the dialog that calls it.

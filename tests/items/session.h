@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the tests of the selection dialogs and the pick lists: the lookup
 // session (a fresh scratch directory with the three lookup files, the
 // headless backend with a picture of the display at every key read) with

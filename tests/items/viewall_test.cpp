@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VIEWALL: its screen over the menu that calls it, the date range, the
 // running total, record numbering, the name locator and the ways in and
 // out. The date dialog and the item form are stand-ins here, so that each

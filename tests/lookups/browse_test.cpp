@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup tables: the page-table browse with the numbers it is built
 // for, in maintenance and in select mode.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup record forms' add, change and delete with the file system
 // failing at each call in turn (support/faultsweep.h): each failed write
 // shows the stop box naming DISK ERROR or DISK FULL and the operation, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup record forms: what they write, the keys of their entry and
 // of the delete confirmation, and a write the file refuses.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup tables' screens and their forms, cell by cell, each drawn
 // over the screen that calls it.
 // clang-format off: the tables, cases and screens of this file are laid out by hand.

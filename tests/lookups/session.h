@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the tests of the lookup tables and the help pages: a fresh scratch
 // directory with the three lookup files, the headless backend with a
 // picture of the display at every key the program waits for, and what a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu and the sub-menus: their screens cell by cell over their
 // callers, what each item calls, and the menu loop's keys.
 // clang-format off: the tables, cases and screens of this file are laid out by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The procedure names: once the program has registered its procedures,
 // every listed name is in the directory, and every name a table calls (a
 // menu's items, a dialog's pick lists, a browse's form and report, an item

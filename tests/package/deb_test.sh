@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Makes the Debian package of the build in a temporary folder and checks it:
 # its file name, its dependencies (the runtime libraries and the font), its
 # control fields, and that it holds the programs and their man pages only,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what lands there:
 # the programs and their man pages and nothing else (no tests, no
 # benchmarks, no tools), the version the programs report, and that every

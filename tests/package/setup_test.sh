@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # tools/setup on machines made with PATH: one without apt-get that has
 # everything goes on quietly; one that lacks something names the Debian
 # packages that have it (only what the command asked for: the test tools

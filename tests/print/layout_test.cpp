@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer stream laid on pages: where each character lands, how many
 // pages the line feeds make, and the pages as plain text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printouts as PDF, read back with poppler's tools: the pages and
 // their size, the title, the embedded font, the text, where every word
 // stands, and (rasterised) that every glyph stays in its line's band.

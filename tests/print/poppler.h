@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the PDF tests: poppler's tools run on a file with an argument vector
 // (no shell), their standard output captured; a scratch folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer PRN: the raw stream appended to a file, link or named pipe,
 // opened once for a whole printout.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printer streams like the ones the reports send: the master list at 10 and
 // at 15 characters per inch over as many pages as it takes, and the
 // worksheet, byte for byte the way the report engine lays them out (page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard printer: PRN when it is there, else the print spooler's
 // destination by lp, else a PDF in printouts/; a job the spooler refuses
 // is kept in printouts/ and can be handed over again. The spooler here is a

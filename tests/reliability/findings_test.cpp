@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the random keys found, each kept as a case of its own.
 #include <gtest/gtest.h>
 

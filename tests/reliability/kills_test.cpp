@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kills in the middle of saves: build/domustak in tmux adds items through
 // the item form and is killed with SIGKILL at random moments around the
 // saves (seeded: DOMUSTAK_SEED; DOMUSTAK_KILLS kills, 30 by default).

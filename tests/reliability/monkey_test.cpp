@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random keys across the whole program: DOMUSTAK() with every procedure
 // registered, as main runs it, on the headless backend, fed a seeded mix of
 // keys weighted toward the screen it shows (menus, lookup tables and

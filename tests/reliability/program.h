@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // build/domustak in a tmux pane of 80 x 25, started again as often as a
 // test likes in the same data folder, with its process id known so that a
 // test can send it signals. The program is started through a shell that

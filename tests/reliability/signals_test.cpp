@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals that ask the program to end (SIGTERM, SIGHUP, SIGINT): it
 // ends by the signal, with its terminal given back, and its data files
 // closed as at a normal end: nothing is left beside them (no -wal, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal the program cannot draw on: TERM unset, empty or dumb, or no
 // terminal at all. The program says so in one line on standard error and
 // ends with status 2, before it writes anything to the terminal or makes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection lists (RPTCATEGORY ... RPTCOMBINED) and the grouped lists
 // (PRTCATEGORY, PRTLOCATION, PRTOWNER), printed byte for byte.
 // clang-format off: the tables, cases and screens of this file are laid out by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The master lists RPTALL, RPTALLCOND, PRTALLREG and PRTALLCOND, printed
 // byte for byte.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every report goes by one name outside the program, and its printout
 // carries it.
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the tests of the reports: a fresh scratch directory with the five
 // data files, a headless backend that can press a key after a given
 // number of printed blocks, items added in one line, and printouts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item printouts PRINTFORM and WORKSHEET, printed byte for byte.
 #include <string>
 

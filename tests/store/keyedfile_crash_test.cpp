@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Crash safety: a child process adds, changes and deletes records and is
 // killed with SIGKILL at random moments; after every kill the file must be
 // sound, its keys must agree with its records, and every operation the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every write of the keyed-file service with the file system failing
 // under it, at each call it makes in turn (support/faultsweep.h): adding,
 // changing and deleting a record, its memo, creating a file, rebuilding

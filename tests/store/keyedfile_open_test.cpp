@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyed-file service: opening, creating and rebuilding, and every way
 // a file can be unusable.
 #include <gtest/gtest.h>

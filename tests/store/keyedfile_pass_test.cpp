@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long passes: after some hundred records a pass reads a memo only at the
 // positions that have one. Every record must still come with its own memo,
 // through writes of every kind and changes made beside the service.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BUILD on files whose records are not as the service writes them: it
 // ends, with the records' damage reported or the keys made, however the
 // records are numbered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SUM: a total over a date range, of every record or of one value of a
 // key's first field and further fields, read from a total's index; the
 // same as adding up what the records hold, to the cent.

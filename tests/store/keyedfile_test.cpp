@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyed-file service: reading in key and record order, positioning,
 // reading by key and by pointer, adding, changing and deleting.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory tables: FREE, ADD, ADD(n), GET, DELETE, RECORDS.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SQLite door: statements that reset at the end of each use,
 // transactions that roll back unless committed, errors that carry SQLite's
 // extended code.

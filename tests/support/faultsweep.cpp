@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "faultsweep.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every fault point of a write path, one run each, the way SQLite tests
 // itself: the path is run with the first call of a kind failing, then the
 // second, and so on until a run in which the fault no longer fires

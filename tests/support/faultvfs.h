@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file system for the tests that fails when asked to: a shim over
 // SQLite's default one, made the default of the test process by install().
 // It counts the reads, writes, syncs, locks and truncations of every file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the procedure tests of failed writes: the stop box as the headless
 // display shows it, answered as the user would.
 #pragma once

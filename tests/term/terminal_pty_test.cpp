@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend through a pseudo-terminal, and the painter that
 // works out its output. A small terminal emulator reads back what was
 // written, so the tests look at the screen the user would see.

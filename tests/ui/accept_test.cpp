@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field cycle of ACCEPT and the field editors, on small screens.
 // clang-format off: the tables, cases and screens of this file are laid out by hand.
 #include <gtest/gtest.h>

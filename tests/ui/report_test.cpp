@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Report output: how structures print, page breaks with fill lines and
 // footers, the page and line counters, the keyboard poll and the printer
 // prompt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run time gives the backend the display only when there is something
 // new to show: a report's keyboard look after every block must not copy
 // and compare the whole display each time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing a screen when it opens, the colours, the stack of screens, and
 // the values shown by display fields and string variables.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 as Unicode: the PC's 256 glyphs, 01-1F and 7F included
 // (they are pictures on the PC, not control codes).
 #pragma once

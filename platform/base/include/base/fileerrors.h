@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error code and error text that every file and memory-table
 // operation leaves behind: ERRORCODE() and ERROR().
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's key codes. Character codes are below 0x100; keys without a
 // character have codes from 0x100.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer: where a printout's bytes go. One printout is the bytes
 // between its first print() and printDone(), whether it ended normally or
 // was stopped; title() before it names it.

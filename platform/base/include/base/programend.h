@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Thrown to end the program from deep inside: the stop box's Esc, a
 // terminal that has gone away, a signal that asks the program to end.
 // main() catches it after the terminal is restored, prints the message and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value types shared by every layer: fixed-width code page 437 strings,
 // day-number dates and exact money.
 #pragma once

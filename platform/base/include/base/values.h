@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value functions: dates as day numbers, the pictures that format values
 // for the screen and the printer, and the small string helpers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyed data files. A file is described once (its fields, keys and memo)
 // and bound to its global record buffer; procedures then read and write it
 // with the run time's operations, each of which sets ERRORCODE() and

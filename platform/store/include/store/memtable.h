@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory tables: a list of entries kept in memory, filled from and read
 // into the table's entry variables (a struct the procedure owns), with the
 // run time's FREE, ADD, GET, DELETE and RECORDS. Every operation sets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one door to SQLite: a connection, statements and transactions. Every
 // failure is thrown as an sql::Error carrying SQLite's extended result code
 // and its words for it, so that a caller maps it to its own codes in one

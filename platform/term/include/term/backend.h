@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the run time needs from the machine: a place to show the 80 x 25
 // cells and ring the bell, a keyboard, a clock and a calendar. The terminal
 // backend talks to a real terminal; the headless backend serves the tests

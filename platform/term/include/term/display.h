@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 25 x 80 display of cells that every screen draws on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A backend without a terminal, for the tests and the command line: keys
 // come from a script (as key codes, or as raw terminal bytes through the
 // key decoder), the clock and calendar are set by the caller, beeps are

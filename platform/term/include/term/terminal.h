@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend: our own thin layer on termios and standard
 // escape sequences. It shows the 80 x 25 cells (code page 437 as Unicode,
 // 16 colours and blink), writing only the cells that changed, and reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Report output. A report definition holds the body length and the
 // structures of one printout: the page header, the page footer and the
 // details. Each structure is declared the way it stands on paper, one row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run time the procedures stand on: the display, the keyboard, the
 // clock and calendar, the bell and the stop box.
 #pragma once

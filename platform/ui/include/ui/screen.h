@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screens: the static definition of a text-mode screen (its size, place,
 // colours and ordered elements), the opened screen that draws it over the
 // display and puts the display back when it closes, and the field cycle
