@@ -141,10 +141,8 @@ protected:
         Display& d = rt().display;
         const int background = (d.at(kListRow, kListCol).attr >> 4) & 7;
         d.setColor(background, background);
-        total_ = ITEMFILE.SUM({.of = &HIF.ITEMCOST,
-                               .over = &HIF.PURCHASEDATE,
-                               .from = HTF.STARTDATE,
-                               .to = HTF.ENDDATE});
+        total_ =
+            ITEMFILE.SUM({.of = &HIF.ITEMCOST, .over = &HIF.PURCHASEDATE, .from = HTF.STARTDATE, .to = HTF.ENDDATE});
         d.clearColor();
     }
 

@@ -565,13 +565,12 @@ TEST_P(Navigation, ActsWithoutThePause) {
     EXPECT_EQ(locator(after), std::string(25, ' '));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Navigation,
-    ::testing::Values(NavigationCase{"DownAtThePageEnd", {key::End}, key::Down, "TABLE", 10},
-                      NavigationCase{"PgDn", {}, key::PgDn, "ZOO 01", 1},
-                      NavigationCase{"CtrlPgDn", {}, key::CtrlPgDn, "ZOO 01", 10},
-                      NavigationCase{"CtrlPgUp", {key::CtrlPgDn}, key::CtrlPgUp, "APPLE", 1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Navigation,
+                         ::testing::Values(NavigationCase{"DownAtThePageEnd", {key::End}, key::Down, "TABLE", 10},
+                                           NavigationCase{"PgDn", {}, key::PgDn, "ZOO 01", 1},
+                                           NavigationCase{"CtrlPgDn", {}, key::CtrlPgDn, "ZOO 01", 10},
+                                           NavigationCase{"CtrlPgUp", {key::CtrlPgDn}, key::CtrlPgUp, "APPLE", 1}),
+                         CaseName());
 
 TEST_F(Locator, ATypedNameStillWaitsOnceAndIsSearchedOnce) {
     std::vector<long> at;
