@@ -40,6 +40,7 @@
 #include "frame/globals.h"
 #include "frame/procedure_names.h"
 #include "menus/procedures.h"
+#include "program_support.h"
 #include "term/headless.h"
 #include "ui/runtime.h"
 
@@ -87,15 +88,6 @@ private:
 
 SlowKeyboard kb;
 
-// Runs a procedure until the script is used up and it waits for a key.
-void untilItWaits(ProcedureName procedure) {
-    try {
-        call(procedure);
-        die(std::string(procedure.view()) + " returned instead of waiting for a key");
-    } catch (const ScriptExhausted&) {
-    }
-}
-
 // The lookup files and the date file, empty: the browses only open them.
 void emptyOtherFiles() {
     for (KeyedFile* f : {&ITEMCATS, &LOCATION, &OWNERS, &HOMETEMP}) {
@@ -103,26 +95,6 @@ void emptyOtherFiles() {
         if (ERRORCODE()) die(f->NAME() + ": " + ERROR());
         f->CLOSE();
     }
-}
-
-void standInDialogs() {
-    registerProcedure(proc::ASKDATES, [] {
-        HTF.STARTDATE = kFrom;
-        HTF.ENDDATE = kTo;
-        rt().lastKey = key::Enter;
-    });
-    registerProcedure(proc::ASKCATEGORY, [] {
-        HTF.STARTDATE = kFrom;
-        HTF.ENDDATE = kTo;
-        HIF.ITEMCATEGORY = kCategory;
-        HIC.CATEGORY = kCategory;
-        rt().lastKey = key::Enter;
-    });
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The times of the last `count` keys of the script, from the ask that
@@ -152,11 +124,7 @@ double browseKeys(ProcedureName browse, const std::vector<KeyCode>& leading, Key
     rt().attach(&kb, &kb);
     resetProgramState();
     kb.start({});
-    try {
-        DOMUSTAK();
-        die("DOMUSTAK returned instead of waiting at the main menu");
-    } catch (const ScriptExhausted&) {
-    }
+    startToMenu();
     std::vector<KeyCode> keys = leading;
     keys.insert(keys.end(), kKeys, timed);
     kb.start(keys);
@@ -214,17 +182,6 @@ double bareReads(int rows) {
     return median(t);
 }
 
-std::string shown(double seconds) {
-    char b[32];
-    if (seconds >= 0.1)
-        std::snprintf(b, sizeof b, "%.2f s", seconds);
-    else if (seconds >= 1e-3)
-        std::snprintf(b, sizeof b, "%.2f ms", seconds * 1e3);
-    else
-        std::snprintf(b, sizeof b, "%.1f us", seconds * 1e6);
-    return b;
-}
-
 struct Row {
     long items;
     std::string key;
@@ -236,7 +193,7 @@ struct Row {
 int main(int argc, char** argv) {
     const long largest = argc > 1 ? std::atol(argv[1]) : 100000;
     registerProcedures();
-    standInDialogs();
+    standInDialogs(kFrom, kTo, kCategory);
     const char* tmp = std::getenv("TMPDIR");
     std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/domustak-keys-bench-XXXXXX";
     if (!::mkdtemp(base.data())) die("mkdtemp");
@@ -259,8 +216,8 @@ int main(int argc, char** argv) {
         const Row letter{n, "a letter typed (the pause, then the search)", browseKeys(proc::VIEWALL, {}, 'm'), -1,
                          bareReads(10)};
         for (const Row& r : {down, pgDn, letter}) {
-            std::fprintf(stderr, "  %-44s %s %s %s\n", r.key.c_str(), shown(r.viewAll).c_str(),
-                         r.category < 0 ? "-" : shown(r.category).c_str(), shown(r.bare).c_str());
+            std::fprintf(stderr, "  %-44s %s %s %s\n", r.key.c_str(), shownTime(r.viewAll).c_str(),
+                         shownTime(r.category).c_str(), shownTime(r.bare).c_str());
             rows.push_back(r);
         }
         resetDataFiles();
@@ -277,8 +234,8 @@ int main(int argc, char** argv) {
     for (const Row& r : rows) {
         char ratio[32] = "-";
         if (r.category > 0) std::snprintf(ratio, sizeof ratio, "%.2f", r.viewAll / r.category);
-        std::printf("| %ld | %s | %s | %s | %s | %s | %.1f |\n", r.items, r.key.c_str(), shown(r.viewAll).c_str(),
-                    r.category < 0 ? "-" : shown(r.category).c_str(), ratio, shown(r.bare).c_str(), r.viewAll / r.bare);
+        std::printf("| %ld | %s | %s | %s | %s | %s | %.1f |\n", r.items, r.key.c_str(), shownTime(r.viewAll).c_str(),
+                    shownTime(r.category).c_str(), ratio, shownTime(r.bare).c_str(), r.viewAll / r.bare);
     }
     return 0;
 }
