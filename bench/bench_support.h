@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,25 @@ inline double secondsOf(const std::function<void()>& work) {
     auto t0 = Clock::now();
     work();
     return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Seconds as a table shows them: "0.51 s", "18.50 ms", "7.3 us"; "-" for
+// a side that was not run (below 0).
+inline std::string shownTime(double seconds) {
+    char b[32];
+    if (seconds < 0) return "-";
+    if (seconds >= 0.1)
+        std::snprintf(b, sizeof b, "%.2f s", seconds);
+    else if (seconds >= 1e-3)
+        std::snprintf(b, sizeof b, "%.2f ms", seconds * 1e3);
+    else
+        std::snprintf(b, sizeof b, "%.1f us", seconds * 1e6);
+    return b;
 }
 
 [[noreturn]] inline void die(const std::string& what) {

@@ -56,6 +56,7 @@
 #include "frame/globals.h"
 #include "frame/procedure_names.h"
 #include "menus/procedures.h"
+#include "program_support.h"
 #include "term/headless.h"
 #include "ui/runtime.h"
 
@@ -114,45 +115,11 @@ std::int64_t queryInt(sqlite3* db, const std::string& sql, std::initializer_list
 // The display, keyboard and printer of the program's side.
 HeadlessBackend hb;
 
-// Runs a procedure until it waits for a key (the script has none).
-void untilItWaits(ProcedureName procedure) {
-    try {
-        call(procedure);
-        die(std::string(procedure.view()) + " returned instead of waiting for a key");
-    } catch (const ScriptExhausted&) {
-    }
-}
-
 // The program as at its start, with nothing printed.
 void freshProgram() {
     hb.printed.clear();
     rt().attach(&hb, &hb);
     resetProgramState();
-}
-
-void startToMenu() {
-    try {
-        DOMUSTAK();
-        die("DOMUSTAK returned instead of waiting at the main menu");
-    } catch (const ScriptExhausted&) {
-    }
-}
-
-// The dialogs the browses open first, as what they leave: the date range,
-// and a category.
-void standInDialogs() {
-    registerProcedure(proc::ASKDATES, [] {
-        HTF.STARTDATE = kFrom;
-        HTF.ENDDATE = kTo;
-        rt().lastKey = key::Enter;
-    });
-    registerProcedure(proc::ASKCATEGORY, [] {
-        HTF.STARTDATE = kFrom;
-        HTF.ENDDATE = kTo;
-        HIF.ITEMCATEGORY = kCategory;
-        HIC.CATEGORY = kCategory;
-        rt().lastKey = key::Enter;
-    });
 }
 
 std::string shownTotal() {
@@ -360,7 +327,7 @@ int child(const std::string& what) {
         return total == 0;
     }
     registerProcedures();
-    standInDialogs();
+    standInDialogs(kFrom, kTo, kCategory);
     freshProgram();
     startToMenu();
     if (what == "--browse") untilItWaits(proc::VIEWALL);
@@ -377,11 +344,6 @@ struct Row {
     std::string unit, goal;
 };
 std::vector<Row> rows;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The median of `runs` runs of each side, taking turns; a side without
 // its work gives -1.
@@ -551,15 +513,9 @@ void run(long n) {
 }
 
 std::string shown(double v, const std::string& unit) {
+    if (unit != "MiB") return shownTime(v);
     char b[32];
-    if (unit == "MiB")
-        std::snprintf(b, sizeof b, "%.1f MiB", v);
-    else if (v >= 0.1)
-        std::snprintf(b, sizeof b, "%.2f s", v);
-    else if (v >= 1e-3)
-        std::snprintf(b, sizeof b, "%.2f ms", v * 1e3);
-    else
-        std::snprintf(b, sizeof b, "%.1f us", v * 1e6);
+    std::snprintf(b, sizeof b, "%.1f MiB", v);
     return b;
 }
 
@@ -574,7 +530,7 @@ int main(int argc, char** argv) {
     const long largest = argc > 1 ? std::atol(argv[1]) : 1000000;
     if (argc > 2) gParts = argv[2];
     registerProcedures();
-    standInDialogs();
+    standInDialogs(kFrom, kTo, kCategory);
     const char* tmp = std::getenv("TMPDIR");
     std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/domustak-bench-XXXXXX";
     if (!::mkdtemp(base.data())) die("mkdtemp");

@@ -267,22 +267,11 @@ int main(int argc, char** argv) {
 
     std::printf("| items | operation | DOMUSTAK | bare SQLite | ratio |\n|---:|---|---:|---:|---:|\n");
     for (const Row& row : table) {
-        auto fmt = [](double s) {
-            char b[32];
-            if (s < 0) return std::string("-");
-            if (s >= 0.1)
-                std::snprintf(b, sizeof b, "%.2f s", s);
-            else if (s >= 1e-3)
-                std::snprintf(b, sizeof b, "%.2f ms", s * 1e3);
-            else
-                std::snprintf(b, sizeof b, "%.1f us", s * 1e6);
-            return std::string(b);
-        };
         char ratio[32] = "-";
         if (row.bare > 0)
             std::snprintf(ratio, sizeof ratio, row.ours / row.bare >= 10 ? "%.0f" : "%.2f", row.ours / row.bare);
-        std::printf("| %ld | %s | %s | %s | %s |\n", row.items, row.what.c_str(), fmt(row.ours).c_str(),
-                    fmt(row.bare).c_str(), ratio);
+        std::printf("| %ld | %s | %s | %s | %s |\n", row.items, row.what.c_str(), shownTime(row.ours).c_str(),
+                    shownTime(row.bare).c_str(), ratio);
     }
     return 0;
 }

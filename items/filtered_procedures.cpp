@@ -26,6 +26,7 @@
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
+#include "items/rowcost.h"
 #include "items/window.h"
 #include "lookups/browse.h"
 #include "ui/screen.h"
@@ -329,13 +330,8 @@ ScreenDef browseScreen(const Member& m, Var rowIndex) {
 constexpr std::int16_t kEmptyList = 5;
 
 // The values a page row keeps: the shown columns, then what finds the
-// record again and what it costs.
+// record again and what it costs (in cents, as the file holds it).
 enum Value : std::size_t { kName, kModel, kThird, kCost, kRange, kLocation };
-
-const Picture& costPicture() {
-    static const Picture p = Picture::parse("@N10.2");
-    return p;
-}
 
 class FilteredBrowse : public PageBrowse {
 public:
@@ -356,7 +352,7 @@ protected:
     PageRow rowFromRecord() override {
         return {{std::string(HIF.ITEMNAME.view()), std::string(HIF.ITEMMODEL.view()),
                  m_.third.field.bound() ? m_.third.field.text() : std::string(),
-                 formatMoney(costPicture(), HIF.ITEMCOST), m_.range.text(), std::string(HIF.ITEMLOCATION.view())},
+                 rowCost(HIF.ITEMCOST), m_.range.text(), std::string(HIF.ITEMLOCATION.view())},
                 ITEMFILE.POINTER()};
     }
     void recordFromRow(const PageRow& row) override {
@@ -460,7 +456,7 @@ protected:
     }
     void landed(const PageRow& row) override {
         if (pending_ == 0) return;
-        if (auto cents = readNumber(costPicture(), row.values[kCost])) total_ += Money(*cents);
+        total_ += rowCost(row.values[kCost]);
         pending_ = 0;
     }
 

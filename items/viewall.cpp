@@ -2,8 +2,8 @@
 // VIEWALL, the item browse in name order. It stands on the page-table
 // browse: the date range filters the read steps, the first hidden field
 // totals the range before the first page, the forms keep the running
-// total, and the keys that end the list type into the name locator
-// first.
+// total, and the characters and Backspace that end the list type into
+// the name locator first.
 #include "items/viewall.h"
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
+#include "items/rowcost.h"
 #include "items/window.h"
 #include "lookups/browse.h"
 #include "term/backend.h"
@@ -28,13 +29,6 @@ constexpr Origin kAt{2, 2};
 constexpr int kLocatorRow = 6, kLocatorCol = 43, kLocatorWidth = 25;
 constexpr int kListRow = 9, kListCol = 4;
 constexpr long kTypingPause = 50;  // hundredths of a second
-
-const Picture& costPicture() {
-    static const Picture p = Picture::parse("@N10.2");
-    return p;
-}
-// The widest costs that picture shows: 999,999.99 and -99,999.99.
-constexpr Money kMostShown{99'999'999}, kLeastShown{-9'999'999};
 
 // w the window, y yellow on red, k yellow on black, l the list, s the
 // shadow, z its corners.
@@ -100,8 +94,9 @@ ScreenDef viewAllScreen(Var rowIndex) {
 
 bool typed(KeyCode k) { return k >= 32 && k <= 254; }
 
-// A row: name, model, location (shown), and the cost as the list would
-// show it.
+// A row: name, model, location (shown), and the cost in cents as the
+// file holds it, which the running total adds exactly, whatever the
+// picture can show.
 enum Value { kName, kModel, kLocation, kCost };
 
 class ViewAll : public PageBrowse {
@@ -121,7 +116,7 @@ public:
 protected:
     PageRow rowFromRecord() override {
         return {{std::string(HIF.ITEMNAME.view()), std::string(HIF.ITEMMODEL.view()),
-                 std::string(HIF.ITEMLOCATION.view()), formatMoney(costPicture(), HIF.ITEMCOST)},
+                 std::string(HIF.ITEMLOCATION.view()), rowCost(HIF.ITEMCOST)},
                 ITEMFILE.POINTER()};
     }
     void recordFromRow(const PageRow& row) override {
@@ -140,18 +135,14 @@ protected:
     }
 
     // The cost of every item in the range, once per entry, from the file's
-    // total by purchase date. Each cost counts as the list shows it: one
-    // too wide for the picture shows as #s and adds nothing.
+    // total by purchase date: every cost counts, whether or not the
+    // picture could show it.
     void totalsPass() override {
         Display& d = rt().display;
         const int background = (d.at(kListRow, kListCol).attr >> 4) & 7;
         d.setColor(background, background);
-        total_ = ITEMFILE.SUM({.of = &HIF.ITEMCOST,
-                               .over = &HIF.PURCHASEDATE,
-                               .from = HTF.STARTDATE,
-                               .to = HTF.ENDDATE,
-                               .least = kLeastShown,
-                               .most = kMostShown});
+        total_ =
+            ITEMFILE.SUM({.of = &HIF.ITEMCOST, .over = &HIF.PURCHASEDATE, .from = HTF.STARTDATE, .to = HTF.ENDDATE});
         d.clearColor();
     }
 
@@ -174,6 +165,7 @@ protected:
     }
 
     bool onKey(KeyCode k) override {
+        const bool typing = typed(k) || k == key::Backspace;
         if (typed(k)) {
             if (length_ < kLocatorWidth) setLocator(locator_.substr(0, std::size_t(length_)) + char(k), length_ + 1);
         } else if (k == key::Backspace) {
@@ -183,6 +175,10 @@ protected:
         }
         rt().display.setCursor(kLocatorRow, kLocatorCol + length_);
         HIF.ITEMNAME = CLIP(locator_);
+        // The pause lets a typed name arrive in one piece, to be searched
+        // once. Any other key has blanked the locator, so there is nothing
+        // to search: it is acted on at once.
+        if (!typing) return PageBrowse::onKey(k);
         const KeyCode next = rt().waitKey(kTypingPause);
         if (typed(next) || next == key::Backspace) return true;  // still typing: that key goes on
         if (length_ > 0) find();
@@ -208,13 +204,11 @@ protected:
 
     void landed(const PageRow& row) override {
         if (pending_ == 0) return;
-        total_ += costOf(row.values[kCost]);
+        total_ += rowCost(row.values[kCost]);
         pending_ = 0;
     }
 
 private:
-    static Money costOf(std::string_view shown) { return Money(readNumber(costPicture(), shown).value_or(0)); }
-
     // One above the highest record number, or 1 for the first item. The
     // record is cleared, numbered.
     static std::int32_t nextNumber() {

@@ -146,25 +146,54 @@ std::string formatDate(const Picture& p, Day d) {
     return out;
 }
 
-std::string formatNumber(const Picture& p, std::int64_t scaled) {
+namespace {
+
+// A number as its picture writes it: the sign, the whole units and the
+// decimals, and the width it takes with and without thousands commas.
+struct NumberText {
+    std::string sign, digits, fraction;
+
+    std::size_t plainWidth() const { return sign.size() + digits.size() + fraction.size(); }
+    std::size_t groupedWidth() const { return plainWidth() + (digits.size() - 1) / 3; }
+    std::string grouped() const {
+        std::string out = sign;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+            out += digits[i];
+        }
+        return out + fraction;
+    }
+    std::string plain() const { return sign + digits + fraction; }
+};
+
+NumberText numberText(const Picture& p, std::int64_t scaled) {
     const bool negative = scaled < 0;
-    std::uint64_t v = negative ? std::uint64_t(-(scaled + 1)) + 1 : std::uint64_t(scaled);
+    const std::uint64_t v = negative ? std::uint64_t(-(scaled + 1)) + 1 : std::uint64_t(scaled);
     std::uint64_t scale = 1;
     for (int i = 0; i < p.decimals; ++i) scale *= 10;
-    std::uint64_t whole = v / scale, frac = v % scale;
-    std::string digits = std::to_string(whole);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
+    NumberText t{negative ? "-" : "", std::to_string(v / scale), ""};
     if (p.decimals > 0) {
-        std::string f = std::to_string(frac);
-        grouped += '.' + std::string(std::size_t(p.decimals) - f.size(), '0') + f;
+        const std::string f = std::to_string(v % scale);
+        t.fraction = '.' + std::string(std::size_t(p.decimals) - f.size(), '0') + f;
     }
-    if (negative) grouped = "-" + grouped;
-    if (int(grouped.size()) > p.width) return std::string(std::size_t(p.width), '#');
-    return std::string(std::size_t(p.width) - grouped.size(), ' ') + grouped;
+    return t;
+}
+
+}  // namespace
+
+std::string formatNumber(const Picture& p, std::int64_t scaled) {
+    const NumberText t = numberText(p, scaled);
+    const std::size_t width = std::size_t(p.width);
+    // The commas help the eye and are no part of the value: an amount that
+    // fits only without them is shown without them.
+    std::string shown;
+    if (t.groupedWidth() <= width)
+        shown = t.grouped();
+    else if (t.plainWidth() <= width)
+        shown = t.plain();
+    else
+        return std::string(width, '#');
+    return std::string(width - shown.size(), ' ') + shown;
 }
 
 namespace {
@@ -226,9 +255,12 @@ std::optional<Day> parseDate(std::string_view typed) {
     return dayNumber(parts[0], parts[1], year);
 }
 
-std::optional<std::int64_t> parseNumber(const Picture& p, std::string_view typed) {
-    if (allBlank(typed)) return std::int64_t(0);
-    std::string_view s = trim(typed);
+namespace {
+
+// The value of unsigned number text (digits, commas, one decimal point),
+// scaled by 10^decimals and rounded half away from zero; nullopt when it
+// is not a number or holds more than 10^12 whole units.
+std::optional<std::int64_t> scanNumber(const Picture& p, std::string_view s) {
     std::uint64_t whole = 0;
     std::string frac;
     bool dot = false, anyDigit = false;
@@ -259,17 +291,30 @@ std::optional<std::int64_t> parseNumber(const Picture& p, std::string_view typed
         fracValue = fracValue * 10 + std::uint64_t(i < int(frac.size()) ? frac[std::size_t(i)] - '0' : 0);
     if (int(frac.size()) > p.decimals && frac[std::size_t(p.decimals)] >= '5') ++fracValue;
     // At most 10^12 whole units and kMaxDecimals places: well inside 64 bits.
-    std::int64_t value = std::int64_t(whole * scale + fracValue);
-    if (formatNumber(p, value).front() == '#') return std::nullopt;
+    return std::int64_t(whole * scale + fracValue);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parseNumber(const Picture& p, std::string_view typed) {
+    if (allBlank(typed)) return std::int64_t(0);
+    const std::optional<std::int64_t> value = scanNumber(p, trim(typed));
+    // A typed value must fit with its commas: the wider ones a picture
+    // holds are shown, never taken.
+    if (!value || numberText(p, *value).groupedWidth() > std::size_t(p.width)) return std::nullopt;
     return value;
 }
 
 std::optional<std::int64_t> readNumber(const Picture& p, std::string_view shown) {
     std::string_view s = trim(shown);
-    if (s.empty() || s.front() != '-') return parseNumber(p, s);
-    auto v = parseNumber(p, s.substr(1));
-    if (!v || s.size() == 1 || formatNumber(p, -*v).front() == '#') return std::nullopt;
-    return -*v;
+    if (s.empty()) return std::int64_t(0);
+    const bool negative = s.front() == '-';
+    if (negative) s.remove_prefix(1);
+    const std::optional<std::int64_t> v = s.empty() ? std::nullopt : scanNumber(p, s);
+    if (!v) return std::nullopt;
+    const std::int64_t value = negative ? -*v : *v;
+    if (formatNumber(p, value).front() == '#') return std::nullopt;
+    return value;
 }
 
 // ---- String helpers --------------------------------------------------------

@@ -69,14 +69,28 @@ TEST(Pictures, FormatTable) {
         {"@N10.2", 123450, "  1,234.50"},
         {"@N10.2", 0, "      0.00"},
         {"@N10.2", 5, "      0.05"},
-        {"@N10.2", 99999999, "999,999.99"},
-        {"@N10.2", 100000000, "##########"},
         {"@N10.2", -123450, " -1,234.50"},
+        // An amount that fits only without its commas is shown without
+        // them; only one too wide even then shows as #s.
+        {"@N10.2", 99999999, "999,999.99"},
+        {"@N10.2", 100000000, "1000000.00"},
+        {"@N10.2", 699012345, "6990123.45"},
+        {"@N10.2", 999999999, "9999999.99"},
+        {"@N10.2", 1000000000, "##########"},
+        {"@N10.2", -9999999, "-99,999.99"},
+        {"@N10.2", -10000000, "-100000.00"},
+        {"@N10.2", -99999999, "-999999.99"},
+        {"@N10.2", -100000000, "##########"},
         {"@N7", 1, "      1"},
         {"@N7", 1234, "  1,234"},
         {"@N7", 999999, "999,999"},
-        {"@N7", 1000000, "#######"},
+        {"@N7", 1000000, "1000000"},
+        {"@N7", 9999999, "9999999"},
+        {"@N7", 10000000, "#######"},
         {"@N7", 0, "      0"},
+        {"@N12.2", 100000000, "1,000,000.00"},  // wide enough for the commas: they stay
+        {"@N11.2", 100000000, " 1000000.00"},
+        {"@N3.1", 1000, "###"},
     };
     for (const Row& r : rows) EXPECT_EQ(formatNumber(Picture::parse(r.picture), r.value), r.shown) << r.picture;
 
@@ -164,7 +178,13 @@ TEST(Pictures, TypedNumbers) {
         {&money, "", 0},
         {&money, "1.2.3", std::nullopt},
         {&money, "12a", std::nullopt},
+        // What is typed must fit with its commas, though wider amounts are
+        // shown without them.
+        {&money, "999,999.99", 99999999},
         {&money, "1000000", std::nullopt},
+        {&money, "1000000.00", std::nullopt},
+        {&whole, "999999", 999999},
+        {&whole, "1000000", std::nullopt},
         {&whole, "42", 42},
         {&whole, "4.2", std::nullopt},
         // The pictures are unsigned: a sign, wherever it stands, is refused.
@@ -182,9 +202,9 @@ TEST(Pictures, TypedNumbers) {
 // too (a file may hold them); text it never writes does not.
 TEST(Pictures, ShownNumbersReadBack) {
     const Picture money = Picture::parse("@N10.2");
-    for (std::int64_t cents : {0, 1, 12345, -2500, -1234567, 99999999})
+    for (std::int64_t cents : {0, 1, 12345, -2500, -1234567, 99999999, 100000000, 999999999, -99999999})
         EXPECT_EQ(readNumber(money, formatNumber(money, cents)), cents) << cents;
-    for (const char* shown : {"-", "##########", "--5", "5-"})
+    for (const char* shown : {"-", "##########", "--5", "5-", "10000000.00"})
         EXPECT_EQ(readNumber(money, shown), std::nullopt) << '"' << shown << '"';
 }
 

@@ -709,6 +709,25 @@ TEST_P(FilteredView, KeepsListAndTotalInStep) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilteredView, ::testing::ValuesIn(kViewings), CaseName());
 
+// A cost of a million or more (a file written by hand may hold one) stays
+// in the running total through ITEMVIEW, and a total that fits only
+// without its commas is shown without them.
+TEST_F(Filtered, AHugeCostStaysInTheRunningTotal) {
+    std::vector<Item> items = sampleItems();
+    items[0].cents = 150000000;  // DRILL at 1,500,000.00
+    addItems(items);
+    choose();
+    calls().view = [] {
+        HIF.ITEMCOST = Money(200000000);
+        ITEMFILE.PUT();
+        done();
+    };
+    const Member& m = member("ITEMCATS");
+    direct(m, {key::Enter, key::Esc});
+    EXPECT_EQ(total(at(dialogKeys(m).size())), "1500058.09");
+    EXPECT_EQ(total(last()), "2000058.09") << "2,000,000.00 + 12.99 + 45.10";
+}
+
 TEST_F(Filtered, DeletingTheOnlyItemShowsTheNoticeAndLeaves) {
     addItems({{"DRILL", "", "TOOLS", "ANN", "GARAGE", on(1, 1, 91), 100}});
     choose();

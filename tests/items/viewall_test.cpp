@@ -179,16 +179,52 @@ TEST_F(ViewAllTest, ListsAndTotalsOnlyTheRangeBothEndsIncluded) {
     }
 }
 
-// Each cost counts as the list shows it: one too wide for its picture
-// (a file written by hand may hold it) shows as #s and adds nothing.
-TEST_F(ViewAllTest, ACostTooWideForTheListAddsNothingToTheTotal) {
+// Every cost counts, as the file holds it, whatever the picture can show:
+// a total that fits only without its commas is shown without them, and
+// costs a file written by hand may hold (a million, or below the
+// picture's least) count in full.
+TEST_F(ViewAllTest, EveryCostCountsAndATotalShowsWithoutItsCommasWhereOnlyThatFits) {
     addAll({{"A WIDEST", "", "", day(6, 1, 1995), 99999999},
-            {"B TOO WIDE", "", "", day(6, 1, 1995), 100000000},
+            {"B A MILLION", "", "", day(6, 1, 1995), 100000000},
             {"C LOWEST", "", "", day(6, 1, 1995), -9999999},
-            {"D TOO LOW", "", "", day(6, 1, 1995), -10000000}});
+            {"D LOWER", "", "", day(6, 1, 1995), -10000000}});
     keys({key::Esc});
     run(proc::VIEWALL);
-    EXPECT_EQ(total(last()), "900,000.00");  // 999,999.99 - 99,999.99
+    EXPECT_EQ(total(last()), "1800000.00");  // 999,999.99 + 1,000,000.00 - 99,999.99 - 100,000.00
+}
+
+// The running total follows the forms exactly through a huge cost: an
+// item added at 999,999.99 to a range holding 6,000,000.00 shows
+// 6999999.99, and changing it to 1.00 takes its cost out again.
+TEST_F(ViewAllTest, TheRunningTotalKeepsAHugeCostItAdds) {
+    for (int n = 1; n <= 6; ++n) add(numbered(n, 100000000));
+    Money cost(99999999);
+    formDoes([&] {
+        HIF.ITEMNAME = "A HUGE";
+        HIF.PURCHASEDATE = day(6, 1, 1995);
+        HIF.ITEMCOST = cost;
+    });
+    keys({key::Ins, key::Enter, key::Esc});
+    hb.onRead = [&](int n) {
+        shots.push_back(hb.screen());
+        if (n == 1) cost = Money(100);
+    };
+    run(proc::VIEWALL);
+    EXPECT_EQ(total(at(0)), "6000000.00");
+    EXPECT_EQ(total(at(1)), "6999999.99");
+    EXPECT_EQ(total(at(2)), "6000001.00");
+    EXPECT_EQ(names(at(2))[0], "A HUGE");
+}
+
+// Beyond what even the plain form fits (ten million), the total shows #s
+// and keeps counting: deleting the item that took it there shows it again.
+TEST_F(ViewAllTest, ATotalTooWideEvenWithoutCommasShowsHashesAndKeepsCounting) {
+    for (int n = 1; n <= 11; ++n) add(numbered(n, 99999999));
+    formDoes(nullptr);
+    keys({key::Del, key::Esc});
+    run(proc::VIEWALL);
+    EXPECT_EQ(total(at(0)), "##########");  // 10,999,999.89
+    EXPECT_EQ(total(at(1)), "9999999.90");
 }
 
 TEST_F(ViewAllTest, ScrollingAndPagingStayInTheRange) {
@@ -474,21 +510,90 @@ TEST_F(Locator, BackspaceShortensAndOtherKeysBlank) {
     EXPECT_EQ(names(last())[0], "ZOO 01") << "and paged";
 }
 
-TEST_F(Locator, AKeyTypedRightAfterANavigationKeyTakesItsPlace) {
+// A navigation key is not lost to a character typed right after it: it
+// has been acted on before that key is read.
+TEST_F(Locator, AKeyTypedRightAfterANavigationKeyComesAfterIt) {
     for (int n = 1; n <= 15; ++n) add(numbered(n));
     keys({key::PgDn, key::Backspace, key::Esc});
     run(proc::VIEWALL);
-    EXPECT_EQ(names(last())[0], "APPLE") << "PgDn was lost";
-    keys({key::PgDn, key::Esc});
+    EXPECT_EQ(names(last())[0], "ITEM 10") << "PgDn paged";
+    keys({key::PgDn, 'z', key::Esc});
     run(proc::VIEWALL);
-    EXPECT_EQ(names(last())[0], "ITEM 10");
+    EXPECT_EQ(names(at(1))[0], "ITEM 10") << "PgDn paged before z was read";
+    EXPECT_EQ(names(last()), startingWith({"ZEBRA"})) << "and z was searched after it";
+}
+
+// The keys that move the bar past the page act at once: no part of the
+// half-second pause is spent on them (the clock stands still from the key
+// to the next read), while a typed name still waits once and is searched
+// once.
+struct NavigationCase {
+    const char* name;
+    Keys before;  // to the place the key starts from
+    KeyCode key;
+    const char* first;  // the first row afterwards, and the bar's row
+    int bar;
+};
+
+class Navigation : public Locator, public ::testing::WithParamInterface<NavigationCase> {
+protected:
+    // Gives the program each key only when it asks for one, as a user
+    // who presses keys slowly would, and notes the clock at each ask.
+    void slowly(const Keys& ks) {
+        hb.onRead = [this, ks, next = std::size_t(0)](int) mutable {
+            shots.push_back(hb.screen());
+            clocks.push_back(rt().clock());
+            if (hb.keysLeft() == 0 && next < ks.size()) hb.key(ks[next++]);
+        };
+    }
+    std::vector<long> clocks;
+};
+
+TEST_P(Navigation, ActsWithoutThePause) {
+    const NavigationCase& c = GetParam();
+    Keys ks = c.before;
+    ks.push_back(c.key);
+    ks.push_back(key::Esc);
+    slowly(ks);
+    run(proc::VIEWALL);
+    // One ask per key: no wait ran out in between.
+    ASSERT_EQ(clocks.size(), ks.size()) << "a wait ran between the keys";
+    EXPECT_EQ(clocks.back(), clocks.front()) << "the clock moved";
+    const Cells& after = last();  // shown when Esc was asked for
+    EXPECT_EQ(names(after)[0], c.first);
+    EXPECT_EQ(bar(after), c.bar);
+    EXPECT_EQ(locator(after), std::string(25, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Navigation,
+                         ::testing::Values(NavigationCase{"DownAtThePageEnd", {key::End}, key::Down, "TABLE", 10},
+                                           NavigationCase{"PgDn", {}, key::PgDn, "ZOO 01", 1},
+                                           NavigationCase{"CtrlPgDn", {}, key::CtrlPgDn, "ZOO 01", 10},
+                                           NavigationCase{"CtrlPgUp", {key::CtrlPgDn}, key::CtrlPgUp, "APPLE", 1}),
+                         CaseName());
+
+TEST_F(Locator, ATypedNameStillWaitsOnceAndIsSearchedOnce) {
+    std::vector<long> at;
+    std::vector<std::string> firstRows;
+    hb.onRead = [&](int) {
+        shots.push_back(hb.screen());
+        at.push_back(rt().clock());
+        firstRows.push_back(textAt(hb.screen(), 9, 5, 25));
+        if (at.size() == 3) keys({key::Esc});  // once typing has paused
+    };
+    keys({'t', 'v'});
+    run(proc::VIEWALL);
+    // Asks: t, v, the pause after v (nothing waiting: it runs out), Esc.
+    ASSERT_EQ(at.size(), 4u);
+    EXPECT_EQ(at[3] - at[0], 51) << "one pause, after the last character";
+    EXPECT_EQ(firstRows, (std::vector<std::string>{"APPLE", "APPLE", "APPLE", "TV"}));
 }
 
 TEST_F(Locator, AfterAScrollTheLocationOfTheReadRecordCounts) {
     for (int n = 1; n <= 9; ++n) add({std::string("B") + char('0' + n), "", "", day(1, 1, 1995), 1});
     // APPLE, B1 to B9 on the first page; Down reads TABLE in the GARAGE.
     keys({key::End, key::Down});
-    later(4, {'t', 'v', key::Esc});  // after a pause: 3 is the wait after Down
+    later(3, {'t', 'v', key::Esc});  // after a pause: 3 is the next ask after Down
     run(proc::VIEWALL);
     EXPECT_EQ(textAt(last(), 9, 5, 25), "TV");
     EXPECT_EQ(textAt(last(), 9, 56, 20), "KITCHEN") << "TV in the DEN sorts below the GARAGE that TABLE left";

@@ -3,6 +3,7 @@
 // (PRTCATEGORY, PRTLOCATION, PRTOWNER), printed byte for byte.
 // clang-format off: the tables, cases and screens of this file are laid out by hand.
 #include <string>
+#include <vector>
 
 #include "reports/printing.h"
 
@@ -453,6 +454,85 @@ TEST_F(Lists, CtrlEscAfterAGroupHeadingEndsTheList) {
                              "             Location / Room       Category                           Item Cost\n\r" +
                              kRule + "                        Owner...ANN LEE                  \r\n\n\r" + footer(55)));
 }
+
+// ---- Totals of a million and more -------------------------------------------------------
+
+// A household of $6.99 M, every item under a million: group totals and the
+// grand total that fit only without their commas are printed without them,
+// and those that fit with them as ever.
+TEST_F(Lists, TotalsOfAMillionAndMorePrintWithoutTheirCommas) {
+    add({"PAINTING", "ART", "ANN LEE", "GARAGE", day(1, 1, 90), 99999999});
+    add({"NECKLACE", "JEWELRY", "ANN LEE", "GARAGE", day(1, 1, 90), 60000000});
+    add({"RING", "JEWELRY", "ANN LEE", "GARAGE", day(1, 1, 90), 40000000});
+    for (std::string_view name : {"BENCH", "DRILL", "LATHE", "PRESS", "SAW"})
+        add({name, "TOOLS", "ANN LEE", "GARAGE", day(1, 1, 90), 99802469});
+    run(proc::PRTCATEGORY);
+    auto item = [](std::string_view name, std::string_view cost) {
+        std::string line = "   " + std::string(name);
+        line.resize(71, ' ');
+        std::string second = "             GARAGE                ANN LEE";
+        second.resize(69, ' ');
+        return line + " 1/01/90\n\r" + second + std::string(cost) +
+               "\n\r   ----------------------------------------------------------------------------\r\n\r";
+    };
+    const std::string groupEnd =
+        "\n\r   =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-==-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\r\n\r";
+    const std::string groups =
+        "                      Category...ART                      \r\n\n\r" + item("PAINTING", "999,999.99") +
+        "   Total items on this Category...      1       Total listed value...999,999.99" + groupEnd +
+        "                      Category...JEWELRY                  \r\n\n\r" + item("NECKLACE", "600,000.00") +
+        item("RING", "400,000.00") +
+        "   Total items on this Category...      2       Total listed value...1000000.00" + groupEnd +
+        "                      Category...TOOLS                    \r\n\n\r" + item("BENCH", "998,024.69") +
+        item("DRILL", "998,024.69") + item("LATHE", "998,024.69") + item("PRESS", "998,024.69") +
+        item("SAW", "998,024.69") +
+        "   Total items on this Category...      5       Total listed value...4990123.45" + groupEnd +
+        "   ============================================================================\n\r"
+        "   Total items on this list...      8           Total listed value...6990123.44\r\n\r";
+    EXPECT_TRUE(samePrintout(printer.printed,
+                             "\r" + kGroupedTop +
+                                 "             Location / Room       Owner                              Item Cost\n\r" +
+                                 kRule + groups + footer(57 - linesOf(groups))));
+}
+
+// Every list report over the same household, all of it one selection:
+// each prints its total (and its one group's total) in full, and nothing
+// as #s.
+struct MillionCase {
+    const char* name;
+    int totals;  // the grand total, and a grouped list's one group total
+};
+
+class MillionTotals : public Lists, public ::testing::WithParamInterface<MillionCase> {};
+
+TEST_P(MillionTotals, PrintInFull) {
+    for (int i = 1; i <= 7; ++i) {
+        const std::string name = "ITEM " + twoDigits(i);
+        add({name, "TOOLS", "ANN LEE", "GARAGE", day(6, 1, 90), i == 7 ? 99999999 : 98335391});
+    }
+    load({"", "TOOLS", "ANN LEE", "GARAGE"});
+    HLF.LOCATION = "GARAGE";
+    HOF.OWNERNAME = "ANN LEE";
+    HIC.CATEGORY = "TOOLS";
+    run(ProcedureName{GetParam().name});
+    const std::string& out = printer.printed;
+    EXPECT_EQ(out.find('#'), std::string::npos) << out;
+    const std::string_view label = "Total listed value...";
+    std::vector<std::string> totals;
+    for (std::size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1))
+        totals.push_back(out.substr(at + label.size(), 10));
+    // 6 x 983,353.91 + 999,999.99
+    EXPECT_EQ(totals, std::vector<std::string>(std::size_t(GetParam().totals), "6900123.45")) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, MillionTotals,
+    ::testing::Values(MillionCase{"RPTALL", 1}, MillionCase{"RPTALLCOND", 1}, MillionCase{"PRTALLREG", 1},
+                      MillionCase{"PRTALLCOND", 1}, MillionCase{"PRTCATEGORY", 2}, MillionCase{"PRTLOCATION", 2},
+                      MillionCase{"PRTOWNER", 2}, MillionCase{"RPTCATEGORY", 1}, MillionCase{"RPTLOCATION", 1},
+                      MillionCase{"RPTOWNER", 1}, MillionCase{"RPTCATOWNER", 1}, MillionCase{"RPTCATLOCALE", 1},
+                      MillionCase{"RPTOWNLOCALE", 1}, MillionCase{"RPTCOMBINED", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dk::testing_support

@@ -141,8 +141,8 @@ TEST_F(Printing, BoundFieldsTakeTheirSourcesAtEveryPrintAndVariablesKeepTheirVal
               "\r"
               "[TELE][TELESCOPE2][ 3/07/93][  1,234.50]\r\n\r"
               "[LENS][LENS      ][        ][     -0.05]\r\n\r"
-              "[TOO][#######][      0.99][December 5, 1990     ]\r\n\r"
-              "[AB ][#######][      3.00][December 5, 1990     ]\r\n\r"
+              "[TOO][1234567][      0.99][December 5, 1990     ]\r\n\r"
+              "[AB ][1234568][      3.00][December 5, 1990     ]\r\n\r"
               "\r\r\n\r");
     EXPECT_EQ(rpt["C"].scaled(), 1234568);
     EXPECT_EQ(rpt["V"].scaled(), 300);

@@ -58,8 +58,9 @@ std::string formatString(const Picture& p, std::string_view cp437);
 // @D1 " 3/07/93"; @D4 "December 5, 1990" padded to 21.
 std::string formatDate(const Picture& p, Day d);
 // Formats a number held as value x 10^decimals (cents for @N10.2):
-// right-aligned with comma thousands, "  1,234.50". A value too wide for
-// the picture shows as a row of '#'. Negative values carry a leading '-'.
+// right-aligned with comma thousands, "  1,234.50"; a value that fits only
+// without the commas is shown without them, "1234567.89", and one too wide
+// even then shows as a row of '#'. Negative values carry a leading '-'.
 std::string formatNumber(const Picture& p, std::int64_t scaled);
 inline std::string formatMoney(const Picture& p, Money m) { return formatNumber(p, m.cents); }
 
@@ -69,12 +70,13 @@ inline std::string formatMoney(const Picture& p, Money m) { return formatNumber(
 std::optional<Day> parseDate(std::string_view typed);
 // Reads what was typed into a number field: digits, commas and one decimal
 // point; the pictures are unsigned, so a sign is refused like any other
-// character. Blank gives 0; anything else, or a value too large for the
-// picture, gives nullopt. The result is scaled by 10^decimals (rounded
-// half away from zero).
+// character. Blank gives 0; anything else, or a value too large to be
+// shown with its commas, gives nullopt. The result is scaled by
+// 10^decimals (rounded half away from zero).
 std::optional<std::int64_t> parseNumber(const Picture& p, std::string_view typed);
-// Reads back a value as formatNumber shows it, with its leading '-' when it
-// is negative (a value kept in a file may be, though none can be typed).
+// Reads back a value as formatNumber shows it, with or without its commas
+// and with its leading '-' when it is negative (a value kept in a file may
+// be, though none can be typed); nullopt for a row of '#'.
 std::optional<std::int64_t> readNumber(const Picture& p, std::string_view shown);
 
 // ---- String helpers --------------------------------------------------------
