@@ -68,8 +68,9 @@ std::string wrapHelp(std::string_view text) {
         if (indent == std::string::npos) indent = 0;
         const std::size_t gap = line.find("  ", indent);
         if (gap != std::string::npos) {
+            // (npos, no description after the gap, is past the half too)
             const std::size_t description = line.find_first_not_of(' ', gap);
-            if (description != std::string::npos && description < kHelpWidth / 2) indent = description;
+            if (description < kHelpWidth / 2) indent = description;
         }
         while (line.size() > kHelpWidth) {
             std::size_t cut = line.rfind(' ', kHelpWidth);

@@ -32,6 +32,10 @@ TEST(Conventions, VersionAndHelpGoToStandardOutputAndSucceed) {
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
+    // The whole of standard error when the case says it: the companion's own
+    // words, what is wrong and which --help tells what is right, on one
+    // line (an argument shown in it cannot break the line).
+    std::string line = {};
 };
 using golden::PrintTo;
 
@@ -45,70 +49,47 @@ TEST_P(UsageErrors, ExitTwoWithTheReasonOnStandardError) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err, "");
+    if (!GetParam().line.empty()) {
+        EXPECT_EQ(r.err, "domustak-cli: " + GetParam().line + "\n");
+    }
     EXPECT_TRUE(listing(dir.path()).empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cli, UsageErrors,
-    ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"bogus"}},
-                      UsageCase{"UnknownOption", {"export", "--bogus"}},
-                      UsageCase{"BadFormat", {"export", "--format", "xml"}},
-                      UsageCase{"BadList", {"export", "--list", "rooms"}}, UsageCase{"ImportWithoutFile", {"import"}},
-                      UsageCase{"FindWithoutWords", {"find"}}, UsageCase{"BackupWithoutDestination", {"backup"}},
-                      UsageCase{"RestoreWithoutSource", {"restore"}},
-                      UsageCase{"FillWithoutValue", {"import", "x.csv", "--fill", "owner"}},
-                      UsageCase{"FillOfNoColumn", {"import", "x.csv", "--fill", "size=3"}},
-                      UsageCase{"FillWithBadDate", {"import", "x.csv", "--fill", "purchase_date=2026-13-01"}},
-                      UsageCase{"MissingDirValue", {"-C"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// The command line in the companion's own words: what is wrong, and which
-// --help tells what is right, on one line of standard error (exit 2). An
-// argument shown in it cannot break the line.
-struct WordsCase {
-    const char* name;
-    std::vector<std::string> args;
-    std::string line;
-};
-
-class OwnWords : public ::testing::TestWithParam<WordsCase> {};
-
-TEST_P(OwnWords, OneLineNamingTheHelp) {
-    TestDir dir;
-    Result r = runProgram(GetParam().args, dir.path());
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "domustak-cli: " + GetParam().line + "\n");
-    EXPECT_TRUE(listing(dir.path()).empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cli, OwnWords,
     ::testing::Values(
-        WordsCase{"UnknownCommand", {"bogus"}, "unknown command 'bogus'; domustak-cli --help lists them"},
-        WordsCase{
-            "UnknownCommandAfterDir", {"-C", ".", "bogus"}, "unknown command 'bogus'; domustak-cli --help lists them"},
-        WordsCase{"UnknownCommandAfterJoinedDir",
-                  {"-C.", "exports"},
+        UsageCase{"NoCommand", {}},
+        UsageCase{"UnknownCommand", {"bogus"}, "unknown command 'bogus'; domustak-cli --help lists them"},
+        UsageCase{"UnknownCommandAfterDir", {"-C", ".", "bogus"},
+                  "unknown command 'bogus'; domustak-cli --help lists them"},
+        UsageCase{"UnknownCommandAfterJoinedDir", {"-C.", "exports"},
                   "unknown command 'exports'; domustak-cli --help lists them"},
-        WordsCase{"UnknownOption", {"--bogus"}, "unknown option '--bogus'; domustak-cli --help lists them"},
-        WordsCase{
-            "UnknownOptionBeforeCommand", {"-x", "export"}, "unknown option '-x'; domustak-cli --help lists them"},
-        WordsCase{"ControlCharacters", {"a\nb\x1b[2J"}, "unknown command 'a?b?[2J'; domustak-cli --help lists them"},
-        WordsCase{"DirWithoutValue", {"-C"}, "option -C needs a value; domustak-cli --help says what it takes"},
-        WordsCase{"UnknownOptionOfACommand",
-                  {"export", "--bogus"},
+        UsageCase{"UnknownMainOption", {"--bogus"}, "unknown option '--bogus'; domustak-cli --help lists them"},
+        UsageCase{"UnknownOptionBeforeCommand", {"-x", "export"},
+                  "unknown option '-x'; domustak-cli --help lists them"},
+        UsageCase{"ControlCharacters", {"a\nb\x1b[2J"},
+                  "unknown command 'a?b?[2J'; domustak-cli --help lists them"},
+        UsageCase{"UnknownOption", {"export", "--bogus"},
                   "unknown option '--bogus'; domustak-cli export --help lists them"},
-        WordsCase{"UnknownOptionAfterWords",
-                  {"find", "lamp", "--colour"},
+        UsageCase{"UnknownOptionAfterWords", {"find", "lamp", "--colour"},
                   "unknown option '--colour'; domustak-cli find --help lists them"},
-        WordsCase{"UnknownOptionAfterDirOfACommand",
-                  {"export", "-C", ".", "--bogus"},
+        UsageCase{"UnknownOptionAfterDirOfACommand", {"export", "-C", ".", "--bogus"},
                   "unknown option '--bogus'; domustak-cli export --help lists them"},
-        WordsCase{"ArgumentTooMany",
-                  {"verify", "a", "b"},
-                  "unexpected argument 'b'; domustak-cli verify --help says what it takes"}),
+        UsageCase{"ArgumentTooMany", {"verify", "a", "b"},
+                  "unexpected argument 'b'; domustak-cli verify --help says what it takes"},
+        UsageCase{"BadFormat", {"export", "--format", "xml"}},
+        UsageCase{"BadList", {"export", "--list", "rooms"}},
+        UsageCase{"ImportWithoutFile", {"import"}},
+        UsageCase{"FindWithoutWords", {"find"}},
+        UsageCase{"BackupWithoutDestination", {"backup"}},
+        UsageCase{"RestoreWithoutSource", {"restore"}},
+        UsageCase{"FillWithoutValue", {"import", "x.csv", "--fill", "owner"}},
+        UsageCase{"FillOfNoColumn", {"import", "x.csv", "--fill", "size=3"}},
+        UsageCase{"FillWithBadDate", {"import", "x.csv", "--fill", "purchase_date=2026-13-01"}},
+        UsageCase{"MissingDirValue", {"-C"}, "option -C needs a value; domustak-cli --help says what it takes"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // No command at all: the usage, with the commands, and the line that says
 // what is missing.
@@ -125,27 +106,6 @@ TEST(Conventions, NoCommandShowsTheUsage) {
     }
 }
 
-// Runs a program with the arguments and gives its standard output.
-std::string helpOf(const std::string& binary, const std::vector<std::string>& args, const std::string& dir) {
-    if (binary == DOMUSTAK_CLI_BINARY) return runProgram(args, dir).out;
-    const std::string outFile = dir + "/../help-" + std::to_string(::getpid());
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{binary};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
-    posix_spawn_file_actions_destroy(&fa);
-    std::string out = readFile(outFile);
-    std::filesystem::remove(outFile);
-    return out;
-}
-
 // Its words, blanks and line ends made single blanks.
 std::string words(std::string_view text) {
     std::string out;
@@ -157,25 +117,26 @@ std::string words(std::string_view text) {
     return out;
 }
 
-// Every line of every help text, the program's and the companion's and each
-// command's, fits in 80 columns, and the wrapping loses no word: each
-// command's summary stands whole in the main help.
+// Every line of every help text, the companion's and each command's, fits
+// in 80 columns (the program's own help is checked beside its other
+// arguments, tests/e2e/arguments_test.cpp), and the wrapping loses no word:
+// each command's summary stands whole in the main help.
 TEST(Conventions, EveryHelpFitsEightyColumns) {
     TestDir dir;
-    std::vector<std::pair<std::string, std::vector<std::string>>> helps = {{DOMUSTAK_BINARY, {"--help"}},
-                                                                           {DOMUSTAK_CLI_BINARY, {"--help"}}};
-    for (const CommandDef& c : commands()) helps.push_back({DOMUSTAK_CLI_BINARY, {std::string(c.name), "--help"}});
-    for (const auto& [binary, args] : helps) {
-        SCOPED_TRACE(binary + " " + args.front());
-        const std::string text = helpOf(binary, args, dir.path());
-        ASSERT_GT(text.size(), 100u) << text;
-        std::istringstream in(text);
+    std::vector<std::vector<std::string>> helps = {{"--help"}};
+    for (const CommandDef& c : commands()) helps.push_back({std::string(c.name), "--help"});
+    for (const std::vector<std::string>& args : helps) {
+        SCOPED_TRACE(args.front());
+        const Result r = runProgram(args, dir.path());
+        EXPECT_EQ(r.status, 0);
+        ASSERT_GT(r.out.size(), 100u) << r.out;
+        std::istringstream in(r.out);
         for (std::string line; std::getline(in, line);) {
             EXPECT_LE(line.size(), 80u) << line;
             EXPECT_TRUE(line.empty() || line.back() != ' ') << "'" << line << "'";
         }
     }
-    const std::string main = words(helpOf(DOMUSTAK_CLI_BINARY, {"--help"}, dir.path()));
+    const std::string main = words(runProgram({"--help"}, dir.path()).out);
     for (const CommandDef& c : commands())
         EXPECT_NE(main.find(std::string(c.name) + " " + std::string(c.help)), std::string::npos) << c.help;
     EXPECT_TRUE(listing(dir.path()).empty());
