@@ -32,6 +32,10 @@ TEST(Conventions, VersionAndHelpGoToStandardOutputAndSucceed) {
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
+    // The whole of standard error when the case says it: the companion's own
+    // words, what is wrong and which --help tells what is right, on one
+    // line (an argument shown in it cannot break the line).
+    std::string line = {};
 };
 using golden::PrintTo;
 
@@ -45,22 +49,98 @@ TEST_P(UsageErrors, ExitTwoWithTheReasonOnStandardError) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err, "");
+    if (!GetParam().line.empty()) {
+        EXPECT_EQ(r.err, "domustak-cli: " + GetParam().line + "\n");
+    }
     EXPECT_TRUE(listing(dir.path()).empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cli, UsageErrors,
-    ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"bogus"}},
-                      UsageCase{"UnknownOption", {"export", "--bogus"}},
-                      UsageCase{"BadFormat", {"export", "--format", "xml"}},
-                      UsageCase{"BadList", {"export", "--list", "rooms"}}, UsageCase{"ImportWithoutFile", {"import"}},
-                      UsageCase{"FindWithoutWords", {"find"}}, UsageCase{"BackupWithoutDestination", {"backup"}},
-                      UsageCase{"RestoreWithoutSource", {"restore"}},
-                      UsageCase{"FillWithoutValue", {"import", "x.csv", "--fill", "owner"}},
-                      UsageCase{"FillOfNoColumn", {"import", "x.csv", "--fill", "size=3"}},
-                      UsageCase{"FillWithBadDate", {"import", "x.csv", "--fill", "purchase_date=2026-13-01"}},
-                      UsageCase{"MissingDirValue", {"-C"}}),
+    ::testing::Values(
+        UsageCase{"NoCommand", {}},
+        UsageCase{"UnknownCommand", {"bogus"}, "unknown command 'bogus'; domustak-cli --help lists them"},
+        UsageCase{"UnknownCommandAfterDir", {"-C", ".", "bogus"},
+                  "unknown command 'bogus'; domustak-cli --help lists them"},
+        UsageCase{"UnknownCommandAfterJoinedDir", {"-C.", "exports"},
+                  "unknown command 'exports'; domustak-cli --help lists them"},
+        UsageCase{"UnknownMainOption", {"--bogus"}, "unknown option '--bogus'; domustak-cli --help lists them"},
+        UsageCase{"UnknownOptionBeforeCommand", {"-x", "export"},
+                  "unknown option '-x'; domustak-cli --help lists them"},
+        UsageCase{"ControlCharacters", {"a\nb\x1b[2J"},
+                  "unknown command 'a?b?[2J'; domustak-cli --help lists them"},
+        UsageCase{"UnknownOption", {"export", "--bogus"},
+                  "unknown option '--bogus'; domustak-cli export --help lists them"},
+        UsageCase{"UnknownOptionAfterWords", {"find", "lamp", "--colour"},
+                  "unknown option '--colour'; domustak-cli find --help lists them"},
+        UsageCase{"UnknownOptionAfterDirOfACommand", {"export", "-C", ".", "--bogus"},
+                  "unknown option '--bogus'; domustak-cli export --help lists them"},
+        UsageCase{"ArgumentTooMany", {"verify", "a", "b"},
+                  "unexpected argument 'b'; domustak-cli verify --help says what it takes"},
+        UsageCase{"BadFormat", {"export", "--format", "xml"}},
+        UsageCase{"BadList", {"export", "--list", "rooms"}},
+        UsageCase{"ImportWithoutFile", {"import"}},
+        UsageCase{"FindWithoutWords", {"find"}},
+        UsageCase{"BackupWithoutDestination", {"backup"}},
+        UsageCase{"RestoreWithoutSource", {"restore"}},
+        UsageCase{"FillWithoutValue", {"import", "x.csv", "--fill", "owner"}},
+        UsageCase{"FillOfNoColumn", {"import", "x.csv", "--fill", "size=3"}},
+        UsageCase{"FillWithBadDate", {"import", "x.csv", "--fill", "purchase_date=2026-13-01"}},
+        UsageCase{"MissingDirValue", {"-C"}, "option -C needs a value; domustak-cli --help says what it takes"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// No command at all: the usage, with the commands, and the line that says
+// what is missing.
+TEST(Conventions, NoCommandShowsTheUsage) {
+    TestDir dir;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{}, {"-C", "."}}) {
+        Result r = runProgram(args, dir.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("Companion of DOMUSTAK")) << r.err;
+        EXPECT_NE(r.err.find("Usage: domustak-cli"), std::string::npos) << r.err;
+        for (const CommandDef& c : commands()) EXPECT_NE(r.err.find(std::string(c.name)), std::string::npos) << c.name;
+        EXPECT_TRUE(r.err.ends_with("\ndomustak-cli: no command given; domustak-cli --help lists them\n")) << r.err;
+    }
+}
+
+// Its words, blanks and line ends made single blanks.
+std::string words(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+// Every line of every help text, the companion's and each command's, fits
+// in 80 columns (the program's own help is checked beside its other
+// arguments, tests/e2e/arguments_test.cpp), and the wrapping loses no word:
+// each command's summary stands whole in the main help.
+TEST(Conventions, EveryHelpFitsEightyColumns) {
+    TestDir dir;
+    std::vector<std::vector<std::string>> helps = {{"--help"}};
+    for (const CommandDef& c : commands()) helps.push_back({std::string(c.name), "--help"});
+    for (const std::vector<std::string>& args : helps) {
+        SCOPED_TRACE(args.front());
+        const Result r = runProgram(args, dir.path());
+        EXPECT_EQ(r.status, 0);
+        ASSERT_GT(r.out.size(), 100u) << r.out;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_LE(line.size(), 80u) << line;
+            EXPECT_TRUE(line.empty() || line.back() != ' ') << "'" << line << "'";
+        }
+    }
+    const std::string main = words(runProgram({"--help"}, dir.path()).out);
+    for (const CommandDef& c : commands())
+        EXPECT_NE(main.find(std::string(c.name) + " " + std::string(c.help)), std::string::npos) << c.help;
+    EXPECT_TRUE(listing(dir.path()).empty());
+}
 
 // A mistyped -C must not leave five empty files behind: every command but
 // import says there are no data files, exits 1 and makes nothing.

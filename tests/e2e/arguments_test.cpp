@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // build/domustak with arguments: --help, -h and --version print on
-// standard output and end with 0; anything else is one line on standard
-// error naming --help, and 2. None of them needs a terminal (the program
-// runs here without one) or leaves anything in the folder.
+// standard output and end with 0; -C DIR starts the program on the data
+// folder DIR (1 when it cannot be entered); anything else is one line on
+// standard error naming --help, and 2. None of the refusals needs a terminal
+// (the program runs here without one) or leaves anything in the folder.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,15 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/testdir.h"
+#include "tmux.h"
 
 extern char** environ;
 
@@ -110,7 +114,8 @@ TEST(Arguments, HelpAndVersion) {
     EXPECT_TRUE(folderIsEmpty());
     const std::vector<std::string> rows = lines(help.out);
     ASSERT_GT(rows.size(), 10u) << help.out;
-    EXPECT_EQ(rows[0], "Usage: domustak [--help | --version]");
+    EXPECT_EQ(rows[0], "Usage: domustak [-C DIR]");
+    EXPECT_EQ(rows[1], "       domustak --help | --version");
     for (const std::string& row : rows) EXPECT_LE(row.size(), 80u) << row;
     // What it tells, in the order it must tell it: the five files, the
     // three places a printout goes, the companion, the stand-ins for
@@ -139,6 +144,7 @@ TEST(Arguments, HelpAndVersion) {
                              "Ctrl+Esc",
                              "F12",
                              "Ctrl+]",
+                             "-C DIR",
                              "-h, --help",
                              "--version"}) {
         const std::size_t found = help.out.find(word, at);
@@ -173,6 +179,11 @@ TEST(Arguments, AnythingElseIsOneLineAndStatus2) {
         {"--help", "--version"},
         {"--version", "x"},
         {"a\nb\x1b[2J\x07"},
+        {"-C"},
+        {"-C", ""},
+        {"-C", ".", "-C", "."},
+        {"-C", ".", "x"},
+        {"-C", ".", "--help", "--version"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -199,6 +210,83 @@ TEST(Arguments, HelpThatCannotBeWrittenFails) {
         EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
     }
     EXPECT_TRUE(folderIsEmpty());
+}
+
+// -C with a folder that cannot be entered: one line that names it and why,
+// status 1, nothing made anywhere.
+TEST(Arguments, FolderThatCannotBeEnteredIsStatus1) {
+    TestDir dir;
+    { std::ofstream("file") << "x"; }
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"-C", "missing"}, "domustak: cannot use the folder missing: No such file or directory\n"},
+        {{"-Cmissing"}, "domustak: cannot use the folder missing: No such file or directory\n"},
+        {{"-C", "file"}, "domustak: cannot use the folder file: Not a directory\n"},
+        {{"-C", "missing\x1b[2J"}, "domustak: cannot use the folder missing?[2J: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Result r = runDomustak(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.line);
+    }
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path()))
+        left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"file"});
+}
+
+// With --help or --version beside it, -C enters nothing: the text is shown
+// whatever the folder.
+TEST(Arguments, HelpBesideAFolderEntersNothing) {
+    TestDir dir;
+    const Result r = runDomustak({"-C", "missing", "--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "domustak " + projectVersion() + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(folderIsEmpty());
+}
+
+// domustak -C DIR in a terminal: the program runs on DIR as if started in
+// it. The five files are made there and nothing in the directory it was
+// started in; a printout goes to DIR's PRN.
+TEST(Arguments, FolderOptionRunsTheProgramInTheFolder) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "no tmux";
+    TmuxSession s("mkdir inventory && : > inventory/PRN && " + shellQuote(DOMUSTAK_BINARY) + " -C inventory");
+    ASSERT_TRUE(s.waitForText("Property File")) << s.capture();
+    // Reports Menu, NAME, Regular Print: the list of all items.
+    s.sendKeys({"r", "Enter"});
+    ASSERT_TRUE(s.waitForText("PRINTED LISTINGS MENU")) << s.capture();
+    s.sendKeys({"Enter"});
+    ASSERT_TRUE(s.waitForText("Regular Print (10 cpi)")) << s.capture();
+    s.sendKeys({"Enter"});
+    const std::string prn = s.dir() + "/inventory/PRN";
+    for (int tries = 0; tries < 250 && std::filesystem::file_size(prn) == 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GT(std::filesystem::file_size(prn), 0u) << s.capture();
+    // Back out of the pitch menu, the printing menu and the main menu.
+    s.sendKeys({"Escape"});
+    ASSERT_TRUE(s.waitForGone("Regular Print (10 cpi)")) << s.capture();
+    s.sendKeys({"Escape"});
+    ASSERT_TRUE(s.waitForGone("PRINTED LISTINGS MENU")) << s.capture();
+    s.sendKeys({"Escape"});
+    ASSERT_TRUE(s.waitForExit()) << s.capture();
+    EXPECT_EQ(s.exitStatus().value_or(-1), 0);
+    std::vector<std::string> here, there;
+    for (const auto& e : std::filesystem::directory_iterator(s.dir())) here.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(s.dir() + "/inventory"))
+        there.push_back(e.path().filename());
+    std::sort(there.begin(), there.end());
+    EXPECT_EQ(here, std::vector<std::string>{"inventory"});
+    EXPECT_EQ(there, (std::vector<std::string>{"HOMETEMP.DAT", "ITEMCATS.DAT", "ITEMFILE.DAT", "LOCATION.DAT",
+                                               "OWNERS.DAT", "PRN"}));
+    // What was printed is the list of all items, as the menus print it.
+    std::ifstream in(prn, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(bytes.find("\x1bP"), std::string::npos);
 }
 
 }  // namespace
