@@ -16,8 +16,14 @@
 #                           first; domustak_changelog_section() reads one
 include_guard(GLOBAL)
 
-set(DOMUSTAK_CHANGELOG ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
-set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DOMUSTAK_CHANGELOG})
+# (DOMUSTAK_CHANGELOG may name another file, as the test of this file does
+# in script mode)
+if(NOT DEFINED DOMUSTAK_CHANGELOG)
+  set(DOMUSTAK_CHANGELOG ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
+endif()
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DOMUSTAK_CHANGELOG})
+endif()
 
 # The UTC moment EPOCH (seconds) formatted by string(TIMESTAMP), which
 # reads the time from SOURCE_DATE_EPOCH when that is set.
@@ -50,6 +56,9 @@ function(domustak_date_epoch out date)
   # (a leading zero would make it octal)
   string(REGEX REPLACE "^0" "" m "${m}")
   string(REGEX REPLACE "^0" "" d "${d}")
+  if(m LESS 1 OR m GREATER 12 OR d LESS 1 OR d GREATER 31)
+    message(FATAL_ERROR "'${date}' is not a date of the form YYYY-MM-DD")
+  endif()
   if(m LESS_EQUAL 2)
     math(EXPR y "${y} - 1")
   endif()
@@ -141,7 +150,10 @@ if(DOMUSTAK_CHANGELOG_0_VERSION STREQUAL "Unreleased")
   domustak_changelog_has_entries(domustak_unreleased_entries 0)
 endif()
 
-if(PROJECT_VERSION IN_LIST domustak_released_versions)
+if(PROJECT_VERSION VERSION_LESS domustak_last_release)
+  message(FATAL_ERROR "project(domustak VERSION ${PROJECT_VERSION}) is behind ${domustak_last_release}, "
+                      "the last release in CHANGELOG.md")
+elseif(PROJECT_VERSION STREQUAL domustak_last_release)
   if(domustak_unreleased_entries)
     message(FATAL_ERROR "CHANGELOG.md has entries under [Unreleased], but ${PROJECT_VERSION} is released: "
                         "raise project(domustak VERSION ...) to the next version")
@@ -153,9 +165,6 @@ if(PROJECT_VERSION IN_LIST domustak_released_versions)
     endif()
   endforeach()
   domustak_date_epoch(DOMUSTAK_EPOCH ${DOMUSTAK_DATE})
-elseif(PROJECT_VERSION VERSION_LESS_EQUAL domustak_last_release)
-  message(FATAL_ERROR "project(domustak VERSION ${PROJECT_VERSION}) is not beyond ${domustak_last_release}, "
-                      "the last release in CHANGELOG.md")
 else()
   set(DOMUSTAK_VERSION ${PROJECT_VERSION}~dev)
   if(DEFINED ENV{SOURCE_DATE_EPOCH} AND "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
@@ -179,4 +188,6 @@ if(DOMUSTAK_CHANGELOG_0_VERSION STREQUAL "Unreleased" AND DOMUSTAK_VERSION MATCH
   set(DOMUSTAK_CHANGELOG_0_VERSION ${DOMUSTAK_VERSION})
   set(DOMUSTAK_CHANGELOG_0_DATE ${DOMUSTAK_DATE})
 endif()
-message(STATUS "DOMUSTAK version ${DOMUSTAK_VERSION} of ${DOMUSTAK_DATE}")
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  message(STATUS "DOMUSTAK version ${DOMUSTAK_VERSION} of ${DOMUSTAK_DATE}")
+endif()
