@@ -92,6 +92,21 @@ install(FILES ${domustak_debian}/copyright ${domustak_debian}/changelog.gz DESTI
         COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${domustak_packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME domustak COMPONENT debian EXCLUDE_FROM_ALL)
+# The package's programs are stripped as Debian strips them (dh_strip): the
+# symbols and the debug sections, and the compilers' .comment and .note.
+# (CPACK_STRIP_FILES would keep those two.)
+if(CMAKE_STRIP)
+  string(CONFIGURE [[
+    foreach(program domustak domustak-cli)
+      execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment --remove-section=.note
+                              "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_BINDIR@/${program}"
+                      RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR "cannot strip ${program}")
+      endif()
+    endforeach()]] domustak_strip @ONLY)
+  install(CODE "${domustak_strip}" COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
 # What the test of the package compares with the binaries' needs.
 string(REPLACE ";" "\n" domustak_libraries_text "${DOMUSTAK_DEB_LIBRARIES}")
 file(WRITE ${domustak_debian}/fallback-libraries "${domustak_libraries_text}\n")

@@ -135,9 +135,9 @@ holders=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
 grep -qx "Copyright: $holders" $doc/copyright || fail "copyright does not name '$holders' of LICENSE"
 grep -qx 'License: MIT' $doc/copyright || fail "copyright names no MIT licence"
 
-# The programs: stripped; hardened when the build is.
+# The programs: stripped as dh_strip strips; hardened when the build is.
 for program in usr/bin/*; do
-  readelf -SW "$program" | grep -Eq '\.symtab|\.debug_' && fail "$program is not stripped"
+  readelf -SW "$program" | grep -Eq '\.symtab|\.debug_|\.comment' && fail "$program is not stripped (symbols, debug or .comment)"
   [ "$hardened" = ON ] || continue
   readelf -lW "$program" | grep -q GNU_RELRO || fail "$program has no relro"
   readelf -dW "$program" | grep -q BIND_NOW || fail "$program is not bound now"
