@@ -133,6 +133,7 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, sqlite3")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+# (installed in this order: "debian" strips the programs "Unspecified" installed)
 set(CPACK_COMPONENTS_ALL Unspecified doc debian)
 # The libraries come from the binaries themselves where dpkg-shlibdeps can
 # read them; the font of the PDF printouts is no library and is always named.
