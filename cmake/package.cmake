@@ -68,6 +68,7 @@ set(domustak_debian ${CMAKE_BINARY_DIR}/packaging)
 domustak_debian_changelog(${domustak_debian}/changelog)
 # The licence's text, from LICENSE, as the paragraph of a copyright file.
 file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE domustak_license_lines)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 set(DOMUSTAK_LICENSE_TEXT "")
 set(domustak_in_text FALSE)
 foreach(line IN LISTS domustak_license_lines)
