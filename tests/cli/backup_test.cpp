@@ -249,7 +249,7 @@ TEST(Manifest, WritesAndReadsBackAndRefusesAGarbledLine) {
     const std::vector<ManifestEntry> entries{{"ITEMFILE.DAT", 40960, std::string(64, 'a'), 4},
                                              {"OWNERS.DAT", 8192, std::string(64, '0'), 0}};
     const std::string text = writeManifest(entries, "2026-01-02 03:04:05");
-    EXPECT_EQ(text.substr(0, text.find('\n')), "# domustak backup, made by domustak-cli 2.0 on 2026-01-02 03:04:05");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "# domustak backup, made by domustak-cli " DOMUSTAK_VERSION " on 2026-01-02 03:04:05");
     std::string why;
     EXPECT_EQ(readManifest(text, &why), entries);
     EXPECT_FALSE(readManifest("# x\nITEMFILE.DAT 12 abc 4\n", &why));

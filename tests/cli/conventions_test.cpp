@@ -11,7 +11,7 @@ TEST(Conventions, VersionAndHelpGoToStandardOutputAndSucceed) {
     TestDir dir;
     Result v = runProgram({"--version"}, dir.path());
     EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.out, "domustak-cli 2.0\n");
+    EXPECT_EQ(v.out, "domustak-cli " DOMUSTAK_VERSION "\n");
     EXPECT_EQ(v.err, "");
 
     Result h = runProgram({"--help"}, dir.path());

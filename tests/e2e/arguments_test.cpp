@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -97,15 +95,6 @@ std::vector<std::string> lines(const std::string& text) {
 
 bool folderIsEmpty() { return std::filesystem::is_empty(std::filesystem::current_path()); }
 
-// The version as the root CMakeLists.txt keeps it.
-std::string projectVersion() {
-    std::ifstream in(std::string(DOMUSTAK_SOURCE_DIR) + "/CMakeLists.txt");
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex(R"(project\(domustak VERSION ([0-9.]+))"))) return "?";
-    return m[1];
-}
-
 TEST(Arguments, HelpAndVersion) {
     TestDir dir;
     const Result help = runDomustak({"--help"});
@@ -160,7 +149,7 @@ TEST(Arguments, HelpAndVersion) {
 
     const Result version = runDomustak({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "domustak " + projectVersion() + "\n");
+    EXPECT_EQ(version.out, "domustak " DOMUSTAK_VERSION "\n");
     EXPECT_EQ(version.err, "");
     EXPECT_TRUE(folderIsEmpty());
 }
