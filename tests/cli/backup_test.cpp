@@ -4,13 +4,16 @@
 
 #include <csignal>
 
-#include "cli/manifest.h"
-#include "cli/sha256.h"
+#include "backup/manifest.h"
+#include "backup/sha256.h"
 #include "cli/support.h"
 
 namespace dk::cli::testing {
 namespace {
 
+using backup::ManifestEntry;
+using backup::readManifest;
+using backup::sha256;
 using testing_support::RawDb;
 
 class BackupTest : public Folder {
@@ -36,9 +39,11 @@ TEST_F(BackupTest, BackupMakesANewFolderWithAManifestThatVerifies) {
     std::string why;
     auto m = readManifest(readFile(b1 + "/MANIFEST"), &why);
     ASSERT_TRUE(m) << why;
-    ASSERT_EQ(m->size(), 5u);
+    EXPECT_FALSE(m->automatic);
+    EXPECT_EQ(m->madeBy, "domustak-cli 2.0");
+    ASSERT_EQ(m->entries.size(), 5u);
     std::map<std::string, long> records;
-    for (const ManifestEntry& e : *m) {
+    for (const ManifestEntry& e : m->entries) {
         EXPECT_EQ(e.size, std::filesystem::file_size(b1 + "/" + e.file)) << e.file;
         EXPECT_EQ(e.sha256, sha256(readFile(b1 + "/" + e.file))) << e.file;
         records[e.file] = e.records;
@@ -243,29 +248,6 @@ TEST_F(BackupTest, RestoreIntoAFolderWithoutDataFiles) {
     EXPECT_EQ(listing(other + "/" + replaced), std::set<std::string>{"ITEMFILE.DAT-wal"});
     EXPECT_EQ(readFile(other + "/" + replaced + "/ITEMFILE.DAT-wal"), "stale");
     EXPECT_EQ(call({"-C", other, "export"}).out, call({"export"}).out);
-}
-
-TEST(Manifest, WritesAndReadsBackAndRefusesAGarbledLine) {
-    const std::vector<ManifestEntry> entries{{"ITEMFILE.DAT", 40960, std::string(64, 'a'), 4},
-                                             {"OWNERS.DAT", 8192, std::string(64, '0'), 0}};
-    const std::string text = writeManifest(entries, "2026-01-02 03:04:05");
-    EXPECT_EQ(text.substr(0, text.find('\n')), "# domustak backup, made by domustak-cli 2.0 on 2026-01-02 03:04:05");
-    std::string why;
-    EXPECT_EQ(readManifest(text, &why), entries);
-    EXPECT_FALSE(readManifest("# x\nITEMFILE.DAT 12 abc 4\n", &why));
-    EXPECT_EQ(why, "MANIFEST line 2 is not \"file size sha256 records\"");
-    EXPECT_FALSE(readManifest("ITEMFILE.DAT 12 " + std::string(64, 'a') + " 4 extra\n", &why));
-}
-
-TEST(Sha256, KnownVectors) {
-    EXPECT_EQ(sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    TestDir dir;
-    writeFile("million", std::string(1000000, 'a'));
-    EXPECT_EQ(sha256File("million"), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-    EXPECT_FALSE(sha256File("absent"));
 }
 
 }  // namespace
