@@ -23,8 +23,20 @@ namespace {
 constexpr const char* kControl[] = {"BEGIN", "BEGIN IMMEDIATE", "BEGIN EXCLUSIVE", "COMMIT", "ROLLBACK"};
 constexpr std::size_t kCommit = 3, kRollback = 4;
 
+// The file system's reason behind a failure of the disk: SQLite keeps it
+// only for a failure inside a statement, not for one while it commits (in
+// WAL mode the writes are made then), so errno, which the failed call left
+// and the successful calls since have not changed, tells it otherwise.
+int systemErrno(sqlite3* db, int rc) {
+    const int primary = rc & 0xFF;
+    if (primary != SQLITE_IOERR && primary != SQLITE_FULL && primary != SQLITE_CANTOPEN) return 0;
+    const int kept = db ? sqlite3_system_errno(db) : 0;
+    return kept != 0 ? kept : errno;
+}
+
 [[noreturn]] void throwFor(sqlite3* db, int rc) {
-    throw Error(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), db ? sqlite3_system_errno(db) : 0);
+    const int e = systemErrno(db, rc);
+    throw Error(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), e);
 }
 
 // A path as a file: URI, with what a URI gives a meaning to escaped.
@@ -77,7 +89,8 @@ void Connection::open(const std::string& path, Open mode) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        Error e(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), db ? sqlite3_system_errno(db) : 0);
+        const int sys = systemErrno(db, rc);
+        Error e(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), sys);
         sqlite3_close_v2(db);
         throw e;
     }
