@@ -177,3 +177,42 @@ TEST_F(RestoreKills, TheProgramFinishesTheJournalAtStart) {
 
 }  // namespace
 }  // namespace dk::reliability
+
+namespace dk::reliability {
+namespace {
+
+// At its normal end, a run of the program that wrote into the data leaves
+// an automatic backup of it in backups/; a run that wrote nothing does not.
+TEST_F(RestoreKills, TheProgramBacksUpARunThatWrote) {
+    DOMUSTAK_NEED_TMUX();
+    auto runOnce = [&] {
+        e2e::TmuxSession s("cd " + e2e::shellQuote(data) + " && " + e2e::shellQuote(DOMUSTAK_BINARY));
+        ASSERT_TRUE(s.waitForText("Property File")) << s.capture();
+        s.sendKeys({"Escape"});
+        ASSERT_TRUE(s.waitForExit()) << s.capture();
+        EXPECT_EQ(s.exitStatus(), 0);
+    };
+    runOnce();
+    EXPECT_FALSE(fs::exists(data + "/backups"));
+    // A key column that disagrees with its field: the start rebuilds the keys.
+    {
+        testing_support::RawDb db(data + "/LOCATION.DAT");
+        ASSERT_EQ(db.exec("UPDATE location SET location_key = X'41' WHERE pos = 1"), "");
+    }
+    runOnce();
+    ASSERT_TRUE(fs::is_directory(data + "/backups"));
+    const std::set<std::string> made = listing(data + "/backups");
+    ASSERT_EQ(made.size(), 1u);
+    const std::string folder = data + "/backups/" + *made.begin();
+    std::string why;
+    const auto m = backup::readManifest(readFile(folder + "/MANIFEST"), &why);
+    ASSERT_TRUE(m) << why;
+    EXPECT_TRUE(m->automatic);
+    EXPECT_EQ(m->madeBy, "domustak 2.0");
+    const Result v = runProgram({"verify", folder}, data);
+    EXPECT_EQ(v.status, 0) << v.out << v.err;
+    EXPECT_EQ(runProgram({"-C", folder, "export", "--format", "json"}, data).out, beforeJson);
+}
+
+}  // namespace
+}  // namespace dk::reliability
