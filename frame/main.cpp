@@ -19,7 +19,7 @@
 int main(int argc, char** argv) {
     if (const auto status = dk::handleArguments(argc, argv, stdout, stderr)) return *status;
     // A write past the file size limit fails as a write (EFBIG), which the
-    // data files report as a disk error, instead of ending the program.
+    // data files report as a full disk, instead of ending the program.
     ::signal(SIGXFSZ, SIG_IGN);
     // A restore cut short in this folder is finished (or undone) before any
     // data file is opened; what was done is said once the screen is back.
