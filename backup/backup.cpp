@@ -11,9 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "backup/sha256.h"
 #include "base/fileerrors.h"
@@ -55,7 +53,8 @@ std::string why(int e) {
 // before comes back at its end.
 class InFolder {
 public:
-    InFolder(const std::string& dir, const std::string& shown) : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    InFolder(const std::string& dir, const std::string& shown)
+        : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (back_ < 0 || ::chdir(dir.c_str()) != 0) {
             const int e = errno;
             if (back_ >= 0) ::close(back_);
@@ -118,8 +117,10 @@ void copyBytes(const std::string& from, const std::string& to, const std::string
         for (ssize_t done = 0; done < n && e == 0;) {
             const ssize_t w = ::write(out, buf.data() + done, std::size_t(n - done));
             if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) e = w == 0 ? ENOSPC : errno;
-            else done += w;
+            if (w <= 0)
+                e = w == 0 ? ENOSPC : errno;
+            else
+                done += w;
         }
         if (e) break;
     }
@@ -130,16 +131,6 @@ void copyBytes(const std::string& from, const std::string& to, const std::string
         ::unlink(to.c_str());
         throw Failed("cannot copy " + shown + ": " + why(e));
     }
-}
-
-// The MANIFEST of the current directory; nullopt when there is none.
-std::optional<std::string> manifestText() {
-    const std::string name(kManifestName);
-    if (!there(name)) return std::nullopt;
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Each file of the MANIFEST that is there as it says (size and SHA-256),
@@ -224,8 +215,7 @@ Counts makeBackup(const std::string& dest, const std::string& shown, const std::
                 std::error_code ec;
                 const std::uintmax_t size = fs::file_size(copy->NAME(), ec);
                 if (!sum || ec) throw Failed("cannot read " + copy->NAME() + " in " + shown);
-                m.entries.push_back(
-                    {.file = copy->NAME(), .size = size, .sha256 = *sum, .records = counts.records[i]});
+                m.entries.push_back({.file = copy->NAME(), .size = size, .sha256 = *sum, .records = counts.records[i]});
             }
             if (!print::writeNewFile(std::string(kManifestName), writeManifest(m)))
                 throw Failed("cannot write the MANIFEST in " + shown + ": " + why(errno));
@@ -235,7 +225,8 @@ Counts makeBackup(const std::string& dest, const std::string& shown, const std::
         // meanwhile (rename would take the place of an empty one).
         if (::renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, d.c_str(), RENAME_NOREPLACE) != 0) {
             const int e = errno;
-            if (e == EEXIST || e == ENOTEMPTY) throw Failed(shown + " is there already: a backup goes into a new folder");
+            if (e == EEXIST || e == ENOTEMPTY)
+                throw Failed(shown + " is there already: a backup goes into a new folder");
             throw Failed("cannot put the backup in place as " + shown + ": " + std::strerror(e));
         }
         syncFolder(parent);
@@ -251,7 +242,7 @@ Counts makeBackup(const std::string& dest, const std::string& shown, const std::
 
 Checked checkBackup(const std::string& folder, const std::string& shown) {
     InFolder in(folder, shown);
-    const std::optional<std::string> text = manifestText();
+    const std::optional<std::string> text = readText(std::string(kManifestName));
     if (!text) throw Failed(shown + " is not a complete backup: it has no MANIFEST");
     Checked c;
     std::string why;
@@ -340,7 +331,8 @@ std::string restoreFrom(const std::string& src, const StepHook& hook, const Prog
     }
     if (!current.empty()) {
         j.replaced = "replaced-" + stamp("%Y%m%d-%H%M%S");
-        for (int n = 2; there(j.replaced); ++n) j.replaced = "replaced-" + stamp("%Y%m%d-%H%M%S") + "-" + std::to_string(n);
+        for (int n = 2; there(j.replaced); ++n)
+            j.replaced = "replaced-" + stamp("%Y%m%d-%H%M%S") + "-" + std::to_string(n);
     }
     for (const std::string& name : current) j.moves.push_back({name, j.replaced + "/" + name});
     for (KeyedFile* f : dataFiles()) j.moves.push_back({f->NAME() + kRestoring, f->NAME()});
@@ -368,12 +360,9 @@ void removeAutomatic(const std::string& folder, const Manifest& m) {
 }
 
 std::optional<Manifest> manifestOf(const std::string& folder) {
-    std::ifstream in(folder + "/" + std::string(kManifestName), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::optional<std::string> text = readText(folder + "/" + std::string(kManifestName));
     std::string why;
-    return readManifest(text.str(), &why);
+    return text ? readManifest(*text, &why) : std::nullopt;
 }
 
 // The sub-folders of backups/, newest name first.

@@ -96,7 +96,7 @@ std::optional<Journal> readJournal(std::string_view text, std::string* why) {
     Journal j;
     if (!std::getline(in, line) || line != kFirstLine) {
         *why = line.rfind("domustak restore journal ", 0) == 0 ? "it was written by a newer domustak"
-                                                                : "it is not a restore journal";
+                                                               : "it is not a restore journal";
         return std::nullopt;
     }
     for (int n = 2; std::getline(in, line); ++n) {
@@ -107,12 +107,11 @@ std::optional<Journal> readJournal(std::string_view text, std::string* why) {
             if (std::getline(in, rest)) break;  // anything after the end is wrong
             return j;
         }
-        const bool good = word == "replaced"   ? (fields >> a) && !(fields >> rest) && insideFolder(a) &&
-                                                   a.find('/') == std::string::npos && j.replaced.empty() &&
-                                                   j.moves.empty()
-                          : word == "move" ? (fields >> a >> b) && !(fields >> rest) && insideFolder(a) &&
-                                                 insideFolder(b) && a != b
-                                           : false;
+        const bool good =
+            word == "replaced" ? (fields >> a) && !(fields >> rest) && insideFolder(a) &&
+                                     a.find('/') == std::string::npos && j.replaced.empty() && j.moves.empty()
+            : word == "move" ? (fields >> a >> b) && !(fields >> rest) && insideFolder(a) && insideFolder(b) && a != b
+                             : false;
         if (!good) {
             *why = "its line " + std::to_string(n) + " is not understood";
             return std::nullopt;
@@ -135,15 +134,22 @@ void carryOut(const Journal& j, const StepHook& hook) {
     finish(j, hook, 1);
 }
 
+std::optional<std::string> readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
 std::optional<std::string> finishRestore() {
     const std::string name(kJournalName);
     if (!there(name)) return std::nullopt;
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) throw Failed("cannot read " + name + ", the journal of a restore cut short");
+    const std::optional<std::string> text = readText(name);
+    if (!text) throw Failed("cannot read " + name + ", the journal of a restore cut short");
     std::string why;
-    const std::optional<Journal> j = readJournal(text.str(), &why);
+    const std::optional<Journal> j = readJournal(*text, &why);
     if (!j) throw Failed(name + ", the journal of a restore cut short, cannot be used: " + why);
     const std::string kept = j->replaced.empty() ? "" : "; the files it replaced are in " + j->replaced + "/";
     if (canFinish(*j)) {

@@ -70,4 +70,8 @@ std::optional<std::string> finishRestore();
 // The folder synced, so that the names made or moved in it last.
 void syncFolder(const std::string& dir);
 
+// The whole of a small file (a MANIFEST, a journal); nullopt when it is
+// not there or cannot be read.
+std::optional<std::string> readText(const std::string& path);
+
 }  // namespace dk::backup

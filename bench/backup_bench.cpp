@@ -97,10 +97,12 @@ void run(long n, std::vector<Row>& rows) {
     rows.push_back({n, "backup", ours, bare, "3"});
     std::fprintf(stderr, "  verifying...\n");
     const double bareCheck = best([] {}, [] { bareIntegrityCheck("ours"); });
-    const double oursCheck = best([] {}, [] {
-        const backup::Checked c = backup::checkBackup("ours", "ours");
-        if (!c.problems.empty()) die("the backup does not check out: " + c.problems.front());
-    });
+    const double oursCheck = best([] {},
+                                  [] {
+                                      const backup::Checked c = backup::checkBackup("ours", "ours");
+                                      if (!c.problems.empty())
+                                          die("the backup does not check out: " + c.problems.front());
+                                  });
     rows.push_back({n, "verify", oursCheck, bareCheck, "1.3"});
     fs::remove_all("ours");
     fs::remove_all("bare");

@@ -58,11 +58,11 @@ public:
         if (dest_.empty()) throw UsageError("backup needs DEST, the new folder for the backup (or --list)");
         Store store(Store::Need::All, cx.dataDir, cx.err);
         Progress progress(cx.err, cx.errIsTerminal, "copying");
-        const backup::Counts counts =
-            backup::makeBackup(cx.path(dest_), dest_, versionLine(), false, [&](const std::string& what, long done, long total) {
-                progress.label(what);
-                progress.update(std::uint64_t(done), std::uint64_t(total));
-            });
+        const backup::Counts counts = backup::makeBackup(cx.path(dest_), dest_, versionLine(), false,
+                                                         [&](const std::string& what, long done, long total) {
+                                                             progress.label(what);
+                                                             progress.update(std::uint64_t(done), std::uint64_t(total));
+                                                         });
         cx.out << "backed up to " << dest_ << ": " << counts.line() << '\n';
         return kOk;
     }

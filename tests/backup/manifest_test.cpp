@@ -36,18 +36,20 @@ TEST(Manifest, WritesAndReadsBackAndRefusesAGarbledLine) {
               "# domustak automatic backup, made by domustak 2.0 on 2026-01-02 03:04:05");
     EXPECT_EQ(readManifest(autoText, &why), automatic);
     // What a backup of the earlier format says reads as a backup by hand.
-    const auto old = readManifest("# domustak backup, made by domustak-cli 2.0 on 2026-01-02 03:04:05\n"
-                                  "# file size sha256 records\nLOCATION.DAT 8192 " + std::string(64, 'b') + " 6\n",
-                                  &why);
+    const auto old = readManifest(
+        "# domustak backup, made by domustak-cli 2.0 on 2026-01-02 03:04:05\n"
+        "# file size sha256 records\nLOCATION.DAT 8192 " +
+            std::string(64, 'b') + " 6\n",
+        &why);
     ASSERT_TRUE(old);
     EXPECT_FALSE(old->automatic);
     EXPECT_EQ(old->made, "2026-01-02 03:04:05");
 
-    for (const std::string& bad : std::vector<std::string>{"ITEMFILE.DAT 12 abc 4", "ITEMFILE.DAT 12 " + std::string(64, 'a') + " 4 extra",
-                                  "ITEMFILE.DAT -12 " + std::string(64, 'a') + " 4",
-                                  "ITEMFILE.DAT 12 " + std::string(64, 'a') + " -4",
-                                  "ITEMFILE.DAT 99999999999999999999 " + std::string(64, 'a') + " 4",
-                                  "ITEMFILE.DAT 12 " + std::string(64, 'A') + " 4"}) {
+    for (const std::string& bad : std::vector<std::string>{
+             "ITEMFILE.DAT 12 abc 4", "ITEMFILE.DAT 12 " + std::string(64, 'a') + " 4 extra",
+             "ITEMFILE.DAT -12 " + std::string(64, 'a') + " 4", "ITEMFILE.DAT 12 " + std::string(64, 'a') + " -4",
+             "ITEMFILE.DAT 99999999999999999999 " + std::string(64, 'a') + " 4",
+             "ITEMFILE.DAT 12 " + std::string(64, 'A') + " 4"}) {
         EXPECT_FALSE(readManifest("# x\n" + bad + "\n", &why)) << bad;
         EXPECT_EQ(why, "MANIFEST line 2 is not \"file size sha256 records\"") << bad;
     }

@@ -268,13 +268,8 @@ namespace {
 using backup::Manifest;
 using testing_support::RawDb;
 
-class Backups : public Folder {
+class Backups : public BackupTest {
 protected:
-    std::map<std::string, std::string> bytesOf(const std::string& folder) {
-        std::map<std::string, std::string> out;
-        for (const std::string& name : listing(folder)) out[name] = readFile(folder + "/" + name);
-        return out;
-    }
     static Manifest manifestIn(const std::string& folder) {
         std::string why;
         auto m = readManifest(readFile(folder + "/MANIFEST"), &why);
@@ -343,7 +338,7 @@ TEST_F(Backups, AManifestThatNamesOtherFilesIsAProblemNotACrash) {
 // mount, and by two restores at the same time.
 TEST_F(Backups, ABackupIsReadOnlyToVerifyAndRestore) {
     ASSERT_EQ(call({"backup", "b"}).status, 0);
-    const auto bytes = bytesOf("b");
+    const auto bytes = contents("b");
     const std::string want = call({"export", "--format", "json"}).out;
 
     std::vector<std::thread> restores;
@@ -357,7 +352,7 @@ TEST_F(Backups, ABackupIsReadOnlyToVerifyAndRestore) {
         EXPECT_EQ(results[i].status, 0) << results[i].err;
         EXPECT_EQ(call({"-C", "into" + std::to_string(i), "export", "--format", "json"}).out, want);
     }
-    EXPECT_EQ(bytesOf("b"), bytes);
+    EXPECT_EQ(contents("b"), bytes);
 
     // A mount of its own, read only, in a mount namespace of a child's.
     const std::string ro = sub("ro");
@@ -438,7 +433,8 @@ TEST_F(Backups, AutomaticBackupsAreMadeListedAndKeptToTen) {
     for (std::string l; std::getline(lines, l);) rows.push_back(l);
     ASSERT_EQ(rows.size(), 15u) << list.out;
     auto folder = [](const std::string& f) { return f + std::string(40 - f.size(), ' '); };
-    EXPECT_EQ(rows[0], folder("backups/mine") + manifestIn("backups/mine").made + "  4 items        by hand    verified");
+    EXPECT_EQ(rows[0],
+              folder("backups/mine") + manifestIn("backups/mine").made + "  4 items        by hand    verified");
     EXPECT_EQ(rows[1], folder(first) + manifestIn(first).made + "  5 items        automatic  verified");
     EXPECT_EQ(rows[7], folder("backups/20200101-000005") + manifestIn(first).made +
                            "  5 items        automatic  ITEMFILE.DAT: its SHA-256 is not the one in the MANIFEST");
@@ -513,7 +509,8 @@ TEST_F(Backups, TheHolderOfAFileInUseIsNamed) {
         ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&fa);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (ITEMFILE.holder().empty() && std::chrono::steady_clock::now() < until && waitpid(pid, nullptr, WNOHANG) == 0) {
+        while (ITEMFILE.holder().empty() && std::chrono::steady_clock::now() < until &&
+               waitpid(pid, nullptr, WNOHANG) == 0) {
         }
         ::kill(pid, SIGSTOP);
         if (ITEMFILE.holder() == "domustak-cli") {

@@ -42,8 +42,9 @@ protected:
         household();
         ASSERT_EQ(runProgram({"backup", "../bk"}, data).status, 0);
         backupJson = json();
-        writeFile("more.csv", "name,category,location,owner,purchase_date,cost\n"
-                              "CHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
+        writeFile("more.csv",
+                  "name,category,location,owner,purchase_date,cost\n"
+                  "CHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
         ASSERT_EQ(runProgram({"import", "more.csv"}, data).status, 0);
         fs::remove("more.csv");
         beforeJson = json();

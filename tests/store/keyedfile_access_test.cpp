@@ -78,7 +78,10 @@ TEST(ReadAccess, ReadsTakesNoLockAndWritesNothing) {
         EXPECT_FALSE(std::filesystem::exists(std::string(kThings.diskName) + s)) << s;
 
     // Not ours, even read only.
-    { RawDb db(kThings.diskName); ASSERT_EQ(db.value("PRAGMA application_id = 7"), ""); }
+    {
+        RawDb db(kThings.diskName);
+        ASSERT_EQ(db.value("PRAGMA application_id = 7"), "");
+    }
     t.f.OPEN(KeyedFile::Access::Read);
     EXPECT_EQ(ERRORCODE(), err::NotADataFile);
     EXPECT_FALSE(t.f.isOpen());
