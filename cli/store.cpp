@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "backup/backup.h"
 #include "base/fileerrors.h"
 #include "cli/command.h"
 
@@ -36,12 +37,13 @@ Presence presence() {
     return p;
 }
 
-std::string openError(const KeyedFile& f) {
-    std::string text = f.NAME() + ": " + ERROR();
-    switch (ERRORCODE()) {
-    case err::RebuildKeys: return text + " (starting domustak in the folder rebuilds them)";
-    case err::FileInUse: return text + " (domustak is running on this folder; end it first)";
-    default: return text;
+std::string openError(const KeyedFile& f) { return backup::openProblem(f); }
+
+void finishRestoreFirst(std::ostream& err) {
+    try {
+        if (const auto done = backup::finishRestore()) err << "domustak-cli: " << *done << '\n';
+    } catch (const backup::Failed& e) {
+        throw Refused(std::string(e.what()) + "; no data file was opened");
     }
 }
 
@@ -55,7 +57,8 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-Store::Store(Need need, const std::string& folder) : folder_(folder) {
+Store::Store(Need need, const std::string& folder, std::ostream& err) : folder_(folder) {
+    finishRestoreFirst(err);
     const Presence p = presence();
     if (need == Need::All && !p.any())
         throw Refused("no data files in " + folder + " (it holds none of " + joined(p.missing()) + ")");

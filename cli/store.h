@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,14 @@ struct Presence {
 };
 Presence presence();
 
-// Opens the data files; they are closed when it ends. Refused (kRefused)
+// Before any data file of the folder (the current directory) is opened: a
+// restore that was cut short there is finished or undone, and said in one
+// line on err. Refused when it can be neither (the folder is then not
+// opened at all).
+void finishRestoreFirst(std::ostream& err);
+
+// Opens the data files, once finishRestoreFirst(err) has seen to the
+// folder; they are closed when it ends. Refused (kRefused)
 // when a file is in use by a running program, damaged, or not one of ours;
 // with Need::All also when a file is missing (a folder with none: "no data
 // files"), and nothing is created. With Need::Existing the files that are
@@ -28,7 +37,7 @@ Presence presence();
 class Store {
 public:
     enum class Need { All, Existing };
-    Store(Need need, const std::string& folder);
+    Store(Need need, const std::string& folder, std::ostream& err = std::cerr);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
+#include "backup/backup.h"
 #include "data/files.h"
 #include "frame/arguments.h"
 #include "frame/domustak.h"
@@ -17,11 +19,21 @@
 int main(int argc, char** argv) {
     if (const auto status = dk::handleArguments(argc, argv, stdout, stderr)) return *status;
     // A write past the file size limit fails as a write (EFBIG), which the
-    // data files report as a disk error, instead of ending the program.
+    // data files report as a full disk, instead of ending the program.
     ::signal(SIGXFSZ, SIG_IGN);
+    // A restore cut short in this folder is finished (or undone) before any
+    // data file is opened; what was done is said once the screen is back.
+    std::string notice;
+    try {
+        if (const auto done = dk::backup::finishRestore()) notice = "domustak: " + *done + "\n";
+    } catch (const dk::backup::Failed& e) {
+        std::fprintf(stderr, "domustak: %s; no data file was opened\n", e.what());
+        return 1;
+    }
     std::string error;
     auto terminal = dk::TerminalBackend::open(error);
     if (!terminal) {
+        std::fputs(notice.c_str(), stderr);
         std::fprintf(stderr, "domustak: %s\n", error.c_str());
         return 2;
     }
@@ -42,7 +54,15 @@ int main(int argc, char** argv) {
     }
     dk::rt().attach(nullptr);
     terminal.reset();  // the terminal is itself again before anything is printed
+    std::fputs(notice.c_str(), stderr);
     if (!message.empty()) std::fputs(dk::endReport(message).c_str(), stderr);
+    // A run that ended as it should and changed the data leaves a backup of
+    // it in backups/; one that cannot be made is said, and changes nothing.
+    bool written = false;
+    for (dk::KeyedFile* f : dk::dataFiles()) written = written || f->written();
+    if (status == 0 && signal == 0 && message.empty() && written)
+        if (const auto failed = dk::backup::automaticBackup("domustak " DOMUSTAK_VERSION))
+            std::fprintf(stderr, "domustak: %s\n", failed->c_str());
     // Asked to end by a signal: the files are closed (SQLite folds each
     // file's -wal back into it) and the program ends by that signal.
     dk::closeDataFiles();

@@ -5,6 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
 #include "keyedfile_impl.h"
 
 namespace dk {
@@ -15,7 +21,12 @@ using keyed::Entry;
 
 // ---- SQLite result codes to our codes --------------------------------------
 
-int keyed::codeFor(int rc) {
+int keyed::codeFor(int rc, int systemErrno) {
+    // A disk that is full, or a file at its size limit, is a full disk
+    // whichever call of SQLite's found it.
+    if (systemErrno == ENOSPC || systemErrno == EFBIG || systemErrno == EDQUOT)
+        if ((rc & 0xFF) == SQLITE_IOERR || (rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_FULL)
+            return err::DiskFull;
     switch (rc & 0xFF) {
     case SQLITE_NOTADB: return err::NotADataFile;
     case SQLITE_CORRUPT: return err::Damaged;
@@ -34,7 +45,7 @@ int keyed::codeFor(int rc) {
 }
 
 bool KeyedFile::Impl::fail(const sql::Error& e) {
-    const int code = keyed::codeFor(e.code());
+    const int code = keyed::codeFor(e.code(), e.systemErrno());
     setError(code, code == err::Other ? e.what() : "");
     return false;
 }
@@ -89,6 +100,7 @@ KeyedFile::KeyedFile(const FileDef& def, void* record, char* memo)
 KeyedFile::~KeyedFile() { impl_->closeDb(); }
 
 void KeyedFile::OPEN() { impl_->openFile(); }
+void KeyedFile::OPEN(Access access) { impl_->openFile(access == Access::Read); }
 void KeyedFile::CREATE() { impl_->create(); }
 void KeyedFile::BUILD() { impl_->build(); }
 void KeyedFile::CLOSE() {
@@ -207,6 +219,24 @@ long KeyedFile::RECORDS() {
 }
 
 bool KeyedFile::isOpen() const { return impl_->open; }
+bool KeyedFile::written() const { return impl_->open && impl_->db.totalChanges() > 0; }
+
+// SQLite holds its locks as the file system's record locks, which say the
+// process that holds them; the process says its name.
+std::string KeyedFile::holder() const {
+    const int fd = ::open(def_.diskName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool asked = ::fcntl(fd, F_GETLK, &lock) == 0;
+    ::close(fd);
+    if (!asked || lock.l_type == F_UNLCK || lock.l_pid <= 0) return {};
+    std::ifstream comm("/proc/" + std::to_string(lock.l_pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
 sqlite3* KeyedFile::handle() const { return impl_->db.handle(); }
 
 std::vector<std::string> KeyedFile::schemaSql(const FileDef& def) { return keyed::Schema(def, false).creation(); }

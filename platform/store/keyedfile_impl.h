@@ -205,8 +205,9 @@ private:
     std::int64_t size_;
 };
 
-// SQLite's result code as ours; errno as ours.
-int codeFor(int sqliteCode);
+// SQLite's result code as ours (with the file system's errno behind it,
+// when known); errno as ours.
+int codeFor(int sqliteCode, int systemErrno = 0);
 int codeForErrno(int e);
 
 }  // namespace dk::keyed
@@ -225,6 +226,7 @@ struct KeyedFile::Impl {
     sql::Connection db;
     std::optional<keyed::Kept> kept;  // while the connection is open
     bool open = false;
+    bool readOnly = false;  // opened to read only (OPEN(Access::Read))
 
     int order = 0;  // a key, or schema.recordOrder()
     keyed::Bound fwd, bwd;
@@ -266,7 +268,7 @@ struct KeyedFile::Impl {
 
     // ---- Opening, creating, closing (keyedfile_open.cpp) ----
 
-    void openFile();
+    void openFile(bool toRead = false);
     void ready();
     void create();
     bool makeScratch(const std::string& name);

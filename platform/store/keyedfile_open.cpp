@@ -21,19 +21,21 @@ int keyed::codeForErrno(int e) {
     case EPERM:
     case EROFS: return err::AccessDenied;
     case ENOSPC:
+    case EFBIG:
     case EDQUOT: return err::DiskFull;
     case ENOMEM: return err::NoMemory;
     default: return err::DiskError;
     }
 }
 
-void KeyedFile::Impl::openFile() {
+void KeyedFile::Impl::openFile(bool toRead) {
     if (open) {
         setError(err::AlreadyOpen);
         return;
     }
     clearError();
-    if (!attempt([&] { return connect() && makeMissingTotals() && checkKeys(); })) {
+    readOnly = toRead;
+    if (!attempt([&] { return connect() && (readOnly || makeMissingTotals()) && checkKeys(); })) {
         closeDb();  // the error stays
         return;
     }
@@ -68,8 +70,16 @@ bool KeyedFile::Impl::connect() {
         setError(err::NotADataFile);
         return false;
     }
-    db.open(def.diskName, sql::Open::Existing);
+    db.open(def.diskName, readOnly ? sql::Open::ReadOnly : sql::Open::Existing);
     kept.emplace(schema);
+    if (readOnly) {
+        db.exec("PRAGMA trusted_schema = OFF");
+        if (queryInt("PRAGMA application_id") != kApplicationId) {
+            setError(err::NotADataFile);
+            return false;
+        }
+        return checkLayout();
+    }
     if (db.readOnly()) {
         setError(err::AccessDenied);
         return false;

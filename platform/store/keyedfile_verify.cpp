@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // VERIFY: the whole check of one open file, for the companion command's
 // verify, told as one line per problem.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,20 @@ void each(KeyedFile::Impl& f, const std::string& query, const std::string& befor
 
 }  // namespace
 
+std::vector<std::string> KeyedFile::QUICKCHECK() {
+    if (!impl_->open) {
+        setError(err::FileNotOpen);
+        return {ERROR()};
+    }
+    std::vector<std::string> problems, pages;
+    if (!column0(*impl_, "PRAGMA quick_check(" + std::to_string(kMostOfAKind) + ")", pages))
+        problems.push_back(ERROR());
+    else if (!(pages.size() == 1 && pages[0] == "ok"))
+        problems = pages;
+    if (problems.empty()) clearError();
+    return problems;
+}
+
 std::vector<std::string> KeyedFile::VERIFY() {
     if (!impl_->open) {
         setError(err::FileNotOpen);
@@ -51,8 +66,10 @@ std::vector<std::string> KeyedFile::VERIFY() {
         problems.push_back(ERROR());
     else if (!(pages.size() == 1 && pages[0] == "ok"))
         for (const std::string& p : pages) problems.push_back(p);
-    // Every record's key columns against its fields, as start-up checks a small file.
-    if (problems.empty() && !f.fullCheck()) problems.push_back(ERROR());
+    // Every record's key columns against its fields, as start-up checks a
+    // small file (SQLite's check above has seen every page already).
+    if (problems.empty() && !f.attempt([&] { return f.recordsAgree(std::numeric_limits<std::int64_t>::max(), 0); }))
+        problems.push_back(ERROR());
     if (def().memoWidth > 0) {
         each(f, "SELECT pos FROM memo WHERE pos NOT IN (SELECT pos FROM " + table + ") ORDER BY pos",
              "the memo at position ", " belongs to no item", problems);

@@ -23,7 +23,37 @@ namespace {
 constexpr const char* kControl[] = {"BEGIN", "BEGIN IMMEDIATE", "BEGIN EXCLUSIVE", "COMMIT", "ROLLBACK"};
 constexpr std::size_t kCommit = 3, kRollback = 4;
 
-[[noreturn]] void throwFor(sqlite3* db, int rc) { throw Error(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)); }
+// The file system's reason behind a failure of the disk: SQLite keeps it
+// only for a failure inside a statement, not for one while it commits (in
+// WAL mode the writes are made then), so errno, which the failed call left
+// and the successful calls since have not changed, tells it otherwise.
+int systemErrno(sqlite3* db, int rc) {
+    const int primary = rc & 0xFF;
+    if (primary != SQLITE_IOERR && primary != SQLITE_FULL && primary != SQLITE_CANTOPEN) return 0;
+    const int kept = db ? sqlite3_system_errno(db) : 0;
+    return kept != 0 ? kept : errno;
+}
+
+[[noreturn]] void throwFor(sqlite3* db, int rc) {
+    const int e = systemErrno(db, rc);
+    throw Error(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), e);
+}
+
+// A path as a file: URI, with what a URI gives a meaning to escaped.
+std::string fileUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7F) {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
 
 int length(std::string_view s) { return int(s.size()); }
 
@@ -54,10 +84,14 @@ void Connection::open(const std::string& path, Open mode) {
     close();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     if (mode == Open::Create) flags |= SQLITE_OPEN_CREATE;
+    if (mode == Open::ReadOnly)
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    const std::string name = mode == Open::ReadOnly ? fileUri(path) : path;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        Error e(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        const int sys = systemErrno(db, rc);
+        Error e(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), sys);
         sqlite3_close_v2(db);
         throw e;
     }
@@ -116,7 +150,7 @@ void Connection::backupTo(const std::string& path, std::string_view journalMode,
         const bool synced = fd >= 0 && ::fsync(fd) == 0;
         const int e = errno;
         if (fd >= 0) ::close(fd);
-        if (!synced) throw Error(e == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_FSYNC, std::strerror(e));
+        if (!synced) throw Error(e == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_FSYNC, std::strerror(e), e);
     } catch (...) {
         dest.close();
         removeAll();

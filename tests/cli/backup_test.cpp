@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: MIT
 // backup, verify and restore.
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <iterator>
+#include <thread>
 
-#include "cli/manifest.h"
-#include "cli/sha256.h"
+#include "backup/backup.h"
+#include "backup/manifest.h"
+#include "backup/sha256.h"
 #include "cli/support.h"
+#include "e2e/tmux.h"
 
 namespace dk::cli::testing {
 namespace {
 
+using backup::ManifestEntry;
+using backup::readManifest;
+using backup::sha256;
 using testing_support::RawDb;
 
 class BackupTest : public Folder {
@@ -36,9 +48,11 @@ TEST_F(BackupTest, BackupMakesANewFolderWithAManifestThatVerifies) {
     std::string why;
     auto m = readManifest(readFile(b1 + "/MANIFEST"), &why);
     ASSERT_TRUE(m) << why;
-    ASSERT_EQ(m->size(), 5u);
+    EXPECT_FALSE(m->automatic);
+    EXPECT_EQ(m->madeBy, "domustak-cli " DOMUSTAK_VERSION);
+    ASSERT_EQ(m->entries.size(), 5u);
     std::map<std::string, long> records;
-    for (const ManifestEntry& e : *m) {
+    for (const ManifestEntry& e : m->entries) {
         EXPECT_EQ(e.size, std::filesystem::file_size(b1 + "/" + e.file)) << e.file;
         EXPECT_EQ(e.sha256, sha256(readFile(b1 + "/" + e.file))) << e.file;
         records[e.file] = e.records;
@@ -245,27 +259,283 @@ TEST_F(BackupTest, RestoreIntoAFolderWithoutDataFiles) {
     EXPECT_EQ(call({"-C", other, "export"}).out, call({"export"}).out);
 }
 
-TEST(Manifest, WritesAndReadsBackAndRefusesAGarbledLine) {
-    const std::vector<ManifestEntry> entries{{"ITEMFILE.DAT", 40960, std::string(64, 'a'), 4},
-                                             {"OWNERS.DAT", 8192, std::string(64, '0'), 0}};
-    const std::string text = writeManifest(entries, "2026-01-02 03:04:05");
-    EXPECT_EQ(text.substr(0, text.find('\n')), "# domustak backup, made by domustak-cli " DOMUSTAK_VERSION " on 2026-01-02 03:04:05");
-    std::string why;
-    EXPECT_EQ(readManifest(text, &why), entries);
-    EXPECT_FALSE(readManifest("# x\nITEMFILE.DAT 12 abc 4\n", &why));
-    EXPECT_EQ(why, "MANIFEST line 2 is not \"file size sha256 records\"");
-    EXPECT_FALSE(readManifest("ITEMFILE.DAT 12 " + std::string(64, 'a') + " 4 extra\n", &why));
+}  // namespace
+}  // namespace dk::cli::testing
+
+namespace dk::cli::testing {
+namespace {
+
+using backup::Manifest;
+using testing_support::RawDb;
+
+class Backups : public BackupTest {
+protected:
+    static Manifest manifestIn(const std::string& folder) {
+        std::string why;
+        auto m = readManifest(readFile(folder + "/MANIFEST"), &why);
+        EXPECT_TRUE(m) << why;
+        return m.value_or(Manifest{});
+    }
+};
+
+// A folder without its MANIFEST is no backup, whatever files it holds; a
+// backup killed half-way leaves only its scratch folder, which is one such.
+TEST_F(Backups, AFolderWithoutAManifestIsNotACompleteBackup) {
+    ASSERT_EQ(call({"backup", "b"}).status, 0);
+    std::filesystem::remove("b/MANIFEST");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"verify", "b"}, {"restore", "b"}}) {
+        const Result r = call(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "domustak-cli: b is not a complete backup: it has no MANIFEST\n") << args[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists("replaced-"));
+
+    // Killed while it copies the item file.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (KeyedFile* f : dataFiles()) f->OPEN();
+        backup::makeBackup(dir.path() + "/killed", "killed", "test", false, [](const std::string& what, long, long) {
+            if (what.find("ITEMFILE") != std::string::npos) ::raise(SIGKILL);
+        });
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(std::filesystem::exists("killed"));
+    std::string scratch;
+    for (const std::string& n : listing(dir.path()))
+        if (n.rfind("killed.partial-", 0) == 0) scratch = n;
+    ASSERT_FALSE(scratch.empty());
+    const Result r = call({"verify", scratch});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "domustak-cli: " + scratch + " is not a complete backup: it has no MANIFEST\n");
 }
 
-TEST(Sha256, KnownVectors) {
-    EXPECT_EQ(sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    TestDir dir;
-    writeFile("million", std::string(1000000, 'a'));
-    EXPECT_EQ(sha256File("million"), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-    EXPECT_FALSE(sha256File("absent"));
+// What made verify crash: a MANIFEST that names other files than the five.
+TEST_F(Backups, AManifestThatNamesOtherFilesIsAProblemNotACrash) {
+    ASSERT_EQ(call({"backup", "b"}).status, 0);
+    const std::string good = readFile("b/MANIFEST");
+    const std::string sum(64, 'a');
+    writeFile("b/MANIFEST", good + "../x 1 " + sum + " 1\n/etc/passwd 1 " + sum + " 1\nNOTES.TXT 1 " + sum + " 1\n");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"verify", "b"}, {"restore", "b"}}) {
+        const Result r = runProgram(args, dir.path());
+        EXPECT_EQ(r.status, 1) << args[0] << r.err;
+        const std::string problems = args[0] == "verify" ? r.out : r.err;
+        const std::string before = args[0] == "verify" ? "" : "b: ";
+        EXPECT_NE(problems.find(before + "MANIFEST names ../x, which is not a data file\n" + before +
+                                "MANIFEST names /etc/passwd, which is not a data file\n" + before +
+                                "MANIFEST names NOTES.TXT, which is not a data file\n"),
+                  std::string::npos)
+            << problems;
+    }
+}
+
+// Nothing is written into a backup: verified and restored from a read-only
+// mount, and by two restores at the same time.
+TEST_F(Backups, ABackupIsReadOnlyToVerifyAndRestore) {
+    ASSERT_EQ(call({"backup", "b"}).status, 0);
+    const auto bytes = contents("b");
+    const std::string want = call({"export", "--format", "json"}).out;
+
+    std::vector<std::thread> restores;
+    Result results[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string into = sub("into" + std::to_string(i));
+        restores.emplace_back([&, i, into] { results[i] = runProgram({"-C", into, "restore", "b"}, dir.path()); });
+    }
+    for (std::thread& t : restores) t.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[i].status, 0) << results[i].err;
+        EXPECT_EQ(call({"-C", "into" + std::to_string(i), "export", "--format", "json"}).out, want);
+    }
+    EXPECT_EQ(contents("b"), bytes);
+
+    // A mount of its own, read only, in a mount namespace of a child's.
+    const std::string ro = sub("ro");
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        auto answer = [&](const std::string& text, int status) {
+            if (write(pipeFds[1], text.data(), text.size()) < 0) _exit(9);
+            _exit(status);
+        };
+        if (::unshare(CLONE_NEWNS) != 0) answer(std::string("skip: unshare: ") + std::strerror(errno), 0);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount((dir.path() + "/b").c_str(), ro.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            answer(std::string("skip: mount: ") + std::strerror(errno), 0);
+        if (::access((ro + "/MANIFEST").c_str(), W_OK) == 0 || errno != EROFS) answer("the mount is writable", 1);
+        const Result v = runProgram({"verify", "ro"}, dir.path());
+        const std::string into = sub("fromro");
+        const Result r = runProgram({"-C", into, "restore", "ro"}, dir.path());
+        answer(v.out + v.err + "|" + r.err, v.status == 0 && r.status == 0 ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) said.append(buf, std::size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (said.rfind("skip: ", 0) == 0) GTEST_SKIP() << "no read-only mount can be made here: " << said;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_EQ(said, "ok: 4 items, 3 categories, 3 locations, 2 owners\n|");
+    EXPECT_EQ(call({"-C", "fromro", "export", "--format", "json"}).out, want);
+}
+
+// restore backs the folder up first, into backups/, which --list shows;
+// of the automatic backups the newest ten stay, and no backup by hand goes.
+TEST_F(Backups, AutomaticBackupsAreMadeListedAndKeptToTen) {
+    ASSERT_EQ(call({"backup", "b"}).status, 0);
+    const std::string atBackup = call({"export", "--format", "json"}).out;
+    writeFile("more.csv",
+              "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
+    ASSERT_EQ(call({"import", "more.csv"}).status, 0);
+    const std::string beforeRestore = call({"export", "--format", "json"}).out;
+    ASSERT_EQ(call({"restore", "b"}).status, 0);
+    ASSERT_TRUE(std::filesystem::is_directory("backups"));
+    const std::set<std::string> made = listing("backups");
+    ASSERT_EQ(made.size(), 1u);
+    const std::string first = "backups/" + *made.begin();
+    EXPECT_TRUE(manifestIn(first).automatic);
+    EXPECT_EQ(manifestIn(first).madeBy, "domustak-cli " DOMUSTAK_VERSION);
+    EXPECT_EQ(call({"-C", first, "export", "--format", "json"}).out, beforeRestore);
+    EXPECT_EQ(call({"export", "--format", "json"}).out, atBackup);
+
+    // Eleven older automatic ones, one by hand with a name like theirs, one
+    // by hand of another name, and one cut short.
+    for (int i = 0; i < 11; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "backups/20200101-0000%02d", i);
+        std::filesystem::copy(first, name);
+    }
+    ASSERT_EQ(call({"backup", "backups/20190101-000000"}).status, 0);
+    ASSERT_EQ(call({"backup", "backups/mine"}).status, 0);
+    std::filesystem::create_directory("backups/20190101-000001.partial-abcdef");
+    {
+        std::string items = readFile("backups/20200101-000005/ITEMFILE.DAT");
+        items[items.size() - 10] ^= 1;
+        writeFile("backups/20200101-000005/ITEMFILE.DAT", items);
+    }
+
+    const Result list = call({"backup", "--list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::istringstream lines(list.out);
+    std::vector<std::string> rows;
+    for (std::string l; std::getline(lines, l);) rows.push_back(l);
+    ASSERT_EQ(rows.size(), 15u) << list.out;
+    auto folder = [](const std::string& f) { return f + std::string(40 - f.size(), ' '); };
+    EXPECT_EQ(rows[0],
+              folder("backups/mine") + manifestIn("backups/mine").made + "  4 items        by hand    verified");
+    EXPECT_EQ(rows[1], folder(first) + manifestIn(first).made + "  5 items        automatic  verified");
+    EXPECT_EQ(rows[7], folder("backups/20200101-000005") + manifestIn(first).made +
+                           "  5 items        automatic  ITEMFILE.DAT: its SHA-256 is not the one in the MANIFEST");
+    EXPECT_EQ(rows[13], folder("backups/20190101-000001.partial-abcdef") +
+                            "-                    -              by hand    not a complete backup");
+
+    // The next automatic backup makes thirteen: the three oldest and the one
+    // cut short go; those by hand stay.
+    for (KeyedFile* f : dataFiles()) f->OPEN();
+    ASSERT_EQ(backup::automaticBackup("test"), std::nullopt);
+    closeDataFiles();
+    std::set<std::string> want;
+    for (const std::string& n : made) want.insert(n);
+    for (int i = 3; i < 11; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "20200101-0000%02d", i);
+        want.insert(name);
+    }
+    want.insert({"20190101-000000", "mine"});
+    std::set<std::string> now = listing("backups");
+    std::set<std::string> added;
+    std::set_difference(now.begin(), now.end(), want.begin(), want.end(), std::inserter(added, added.end()));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_TRUE(manifestIn("backups/" + *added.begin()).automatic);
+    now.erase(*added.begin());
+    EXPECT_EQ(now, want);
+
+    // A backup that cannot be made is said and changes nothing.
+    std::filesystem::remove_all("backups");
+    writeFile("backups", "a file in the way");
+    for (KeyedFile* f : dataFiles()) f->OPEN();
+    const auto failed = backup::automaticBackup("test");
+    closeDataFiles();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->rfind("no automatic backup was made: ", 0), 0u) << *failed;
+    EXPECT_EQ(readFile("backups"), "a file in the way");
+}
+
+// The program that holds a file in use is named as it is.
+TEST_F(Backups, TheHolderOfAFileInUseIsNamed) {
+    // Another domustak-cli: a verify of a large item file, stopped while it
+    // holds that file.
+    {
+        ITEMFILE.OPEN();
+        ITEMFILE.BEGIN();
+        for (int i = 10; i < 30000; ++i) {
+            ITEMFILE.CLEAR();
+            HIF.RIN = i;
+            HIF.ITEMNAME = "ITEM " + std::to_string(i);
+            HIF.ITEMCATEGORY = "KITCHEN";
+            HIF.ITEMLOCATION = "KITCHEN";
+            HIF.OWNERNAME = "ANNA";
+            HIF.ITEMCOST = Money(100);
+            HIF.NOTES = std::string(120, 'N');
+            ITEMFILE.ADD();
+            ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+        }
+        ITEMFILE.COMMIT();
+        closeDataFiles();
+    }
+    bool caught = false;
+    for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args{DOMUSTAK_CLI_BINARY, "verify"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ITEMFILE.holder().empty() && std::chrono::steady_clock::now() < until &&
+               waitpid(pid, nullptr, WNOHANG) == 0) {
+        }
+        ::kill(pid, SIGSTOP);
+        if (ITEMFILE.holder() == "domustak-cli") {
+            caught = true;
+            const Result r = runProgram({"verify"}, dir.path());
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.out.find("ITEMFILE.DAT: FILE IS IN USE BY ANOTHER PROGRAM (another domustak-cli is working on "
+                                 "this folder; let it finish first)"),
+                      std::string::npos)
+                << r.out << r.err;
+        }
+        ::kill(pid, SIGCONT);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(caught) << "no verify was caught holding the item file";
+
+    // domustak itself.
+    DOMUSTAK_NEED_TMUX();
+    e2e::TmuxSession s("cd " + e2e::shellQuote(dir.path()) + " && " + e2e::shellQuote(DOMUSTAK_BINARY));
+    ASSERT_TRUE(s.waitForText("Property File")) << s.capture();
+    const Result held = runProgram({"find", "sofa"}, dir.path());
+    EXPECT_EQ(held.status, 1);
+    EXPECT_NE(held.err.find("(domustak is running on this folder; end it first)"), std::string::npos) << held.err;
+    s.sendKeys({"Escape"});
+    ASSERT_TRUE(s.waitForExit()) << s.capture();
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ TEST(Arguments, HelpBesideAFolderEntersNothing) {
     TestDir dir;
     const Result r = runDomustak({"-C", "missing", "--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "domustak " + projectVersion() + "\n");
+    EXPECT_EQ(r.out, std::string("domustak " DOMUSTAK_VERSION "\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(folderIsEmpty());
 }

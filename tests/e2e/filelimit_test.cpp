@@ -73,7 +73,8 @@ TEST(FileLimit, TheFirstFileCannotBeMade) {
     TmuxSession& s = *session;
     ASSERT_TRUE(s.waitForText("\"Cannot Create LOCATION.DAT")) << s.capture();
     ASSERT_TRUE(s.waitForText(kStopKeys)) << s.capture();
-    expectEndedWith(s, "Cannot Create LOCATION.DAT" + std::string(52, ' ') + " - Error: DISK ERROR");
+    // A file at the size limit is as good as a full disk: DISK FULL.
+    expectEndedWith(s, "Cannot Create LOCATION.DAT" + std::string(52, ' ') + " - Error: DISK FULL");
     EXPECT_TRUE(std::filesystem::is_empty(s.dir()));
 }
 
@@ -121,8 +122,8 @@ TEST(FileLimit, AWriteThatDoesNotFitEndsTheProgramAndKeepsWhatWasWritten) {
     }
     ASSERT_TRUE(stopped) << "every location fitted under the limit";
     ASSERT_FALSE(saved.empty()) << "not even the first location fitted";
-    EXPECT_NE(s.capture().find("\"Error: DISK ERROR Adding to LOCATION\""), std::string::npos) << s.capture();
-    expectEndedWith(s, "Error: DISK ERROR Adding to LOCATION");
+    EXPECT_NE(s.capture().find("\"Error: DISK FULL Adding to LOCATION\""), std::string::npos) << s.capture();
+    expectEndedWith(s, "Error: DISK FULL Adding to LOCATION");
 
     // The locations written before the failed one, and nothing else.
     sqlite3* db = nullptr;

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -25,6 +26,7 @@ int verdict(Call c) {
     if (!state.armed || state.fault.call != c || state.fault.nth <= 0) return SQLITE_OK;
     if (n == state.fault.nth || (state.fault.lasting && n > state.fault.nth)) {
         state.fired = true;
+        if (state.fault.sysErrno) errno = state.fault.sysErrno;
         return state.fault.error;
     }
     return SQLITE_OK;

@@ -33,6 +33,7 @@ struct Fault {
     long nth;              // the nth call of its kind after arm() fails; 1 is the next, 0 none
     int error;             // what that call returns: SQLITE_IOERR_WRITE, SQLITE_FULL ...
     bool lasting = false;  // every later call of the kind fails too (a disk that stays full)
+    int sysErrno = 0;      // the errno the failed call leaves, as the file system's reason (ENOSPC, EFBIG...)
 };
 
 // Registers the shim as the default file system; again is harmless.

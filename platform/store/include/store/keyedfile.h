@@ -128,6 +128,15 @@ public:
     // must be rebuilt, 90 when its records or memo are damaged; the file
     // is then not open.
     void OPEN();
+    // How OPEN(access) opens: for reading and writing, held by this
+    // program alone (OPEN()); or only for reading a file that nothing
+    // changes meanwhile, such as a backup, which takes no lock, writes
+    // nothing into the file or beside it, and so opens on read-only media
+    // and in several programs at once. A file opened to read makes no
+    // missing total index (the check at open then asks for the keys to be
+    // rebuilt), and every write to it fails with 5.
+    enum class Access { Write, Read };
+    void OPEN(Access access);
     // CREATE: makes a new empty file with its keys (and memo) and opens it.
     // An existing file is never overwritten (54).
     void CREATE();
@@ -193,6 +202,10 @@ public:
     // then every memo against its item and every free slot; one line for
     // each problem found, none for a sound file.
     std::vector<std::string> VERIFY();
+    // QUICKCHECK: SQLite's quick check of every page of the open file (a
+    // copy just made, say), without comparing index entries to records;
+    // one line for each problem found, none for a sound file.
+    std::vector<std::string> QUICKCHECK();
     // COPY(path): a consistent copy of the open file as a new file at path,
     // made with SQLite's online backup; 54 when path is there already.
     // progress(done, total) is told the pages as they are copied.
@@ -221,6 +234,12 @@ public:
     Money SUM(const Sum& request);
 
     bool isOpen() const;
+    // Whether anything was written into the file since it was opened
+    // (a write that was rolled back counts too).
+    bool written() const;
+    // Who holds the file when OPEN failed with 32: the name of the
+    // program ("domustak", "domustak-cli"), or "" when it cannot be told.
+    std::string holder() const;
     const FileDef& def() const { return def_; }
     // The SQLite connection while open (for tests and benchmarks).
     sqlite3* handle() const;

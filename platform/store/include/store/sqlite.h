@@ -31,14 +31,19 @@ namespace dk::sql {
 // A failed SQLite call.
 class Error : public std::runtime_error {
 public:
-    Error(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    Error(int code, const std::string& message, int systemErrno = 0)
+        : std::runtime_error(message), code_(code), systemErrno_(systemErrno) {}
     // The extended result code (SQLITE_CONSTRAINT_UNIQUE, SQLITE_IOERR_NOMEM, ...).
     int code() const noexcept { return code_; }
     // The primary result code (SQLITE_CONSTRAINT, SQLITE_IOERR, ...).
     int primary() const noexcept { return code_ & 0xFF; }
+    // The file system's errno behind it (ENOSPC, EFBIG, ...), 0 when none
+    // is known.
+    int systemErrno() const noexcept { return systemErrno_; }
 
 private:
     int code_;
+    int systemErrno_;
 };
 
 // A statement kept compiled for reuse on one connection: it is compiled the
@@ -64,6 +69,10 @@ private:
 enum class Open {
     Existing,  // read and write a database that is there
     Create,    // the same, making it when it is not there
+    // Read only, as a file that nothing changes while it is open (SQLite's
+    // immutable=1): no lock is taken and nothing is written beside it, so
+    // that files on read-only media, or read by several at once, open.
+    ReadOnly,
 };
 
 class Connection {

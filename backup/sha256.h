@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace dk::cli {
+namespace dk::backup {
 
 std::string sha256(std::string_view bytes);
 // Of a whole file; nullopt when it cannot be read.
 std::optional<std::string> sha256File(const std::string& path);
 
-}  // namespace dk::cli
+}  // namespace dk::backup

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/sha256.h"
+#include "backup/sha256.h"
 
 #include <nettle/sha2.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <fstream>
 
-namespace dk::cli {
+namespace dk::backup {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::optional<std::string> sha256File(const std::string& path) {
     return hex(ctx);
 }
 
-}  // namespace dk::cli
+}  // namespace dk::backup

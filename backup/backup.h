@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// Backups of the data folder: a new folder with a copy of each of the five
+// files and a MANIFEST (backup/manifest.h), made complete or not at all;
+// the check of a backup or of a data folder; a restore, all or nothing
+// (backup/journal.h); and the program's own automatic backups, kept in
+// backups/ in the data folder.
+//
+// Every function works in the current directory as the data folder; the
+// files of a backup are opened to read only and nothing is ever written
+// into a backup.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backup/journal.h"
+#include "backup/manifest.h"
+
+namespace dk {
+class KeyedFile;
+}
+
+namespace dk::backup {
+
+// The automatic backups' folder in the data folder, and how many are kept.
+inline constexpr std::string_view kBackupsFolder = "backups";
+inline constexpr std::size_t kAutomaticKept = 10;
+
+// Told what is being done ("copying ITEMFILE.DAT") and how far it is.
+using Progress = std::function<void(const std::string& what, long done, long total)>;
+
+// The records of the five files, in dataFiles() order.
+struct Counts {
+    std::array<long, 5> records{};
+    // "4 items, 3 categories, 3 locations, 2 owners"
+    std::string line() const;
+};
+
+struct Checked {
+    std::vector<std::string> problems;
+    Counts counts;
+};
+
+// Makes a backup of the data folder in the new folder dest: it is written
+// under a scratch name beside dest, each copy checked (SQLite's quick check
+// and its SHA-256) and synced with the MANIFEST, and only then renamed to
+// dest, so that dest is a complete backup or is not there. The five files
+// must be open; they stay open. Messages name the folder as shown; madeBy
+// goes into the MANIFEST.
+Counts makeBackup(const std::string& dest, const std::string& shown, const std::string& madeBy, bool automatic,
+                  const Progress& progress = {});
+
+// The message for a data file that would not open: its name and the
+// error, with what to do about it where that helps (the program that holds
+// a file in use named as it is).
+std::string openProblem(const KeyedFile& f);
+
+// The whole check of a backup: its MANIFEST (a folder without one is not a
+// complete backup: Failed), each file's size and SHA-256 against it, then
+// each file opened to read only and checked through and through, and its
+// records counted against the MANIFEST.
+Checked checkBackup(const std::string& folder, const std::string& shown);
+// The whole check of the data folder: each file there opened and checked
+// through and through, then closed.
+Checked checkDataFolder();
+
+// Puts the backup src (which checkBackup found sound) in place of the data
+// files: the backup's files are copied in beside them, then the journal
+// names the moves (the files there into a new replaced-YYYYMMDD-HHMMSS/,
+// the copies into their places) and they are made. The data files must
+// not be open. Returns the replaced folder, "" when there were no files to
+// replace. hook is told each step once it is on the disk (for the tests).
+std::string restoreFrom(const std::string& src, const StepHook& hook = {}, const Progress& progress = {});
+
+// An automatic backup of the data folder (its five files open) into
+// backups/YYYYMMDD-HHMMSS/, and the automatic backups there beyond the
+// newest kAutomaticKept removed. Never throws and never touches the data:
+// a failure is returned as the line to say.
+std::optional<std::string> automaticBackup(const std::string& madeBy);
+
+// What backups/ holds, newest first.
+struct Listed {
+    std::string folder;  // "backups/20260102-101112"
+    std::string made;    // from the MANIFEST, "" when it has none
+    long items = -1;     // -1: not known
+    bool automatic = false;
+    // "verified" (every file as its MANIFEST says), "not a complete backup"
+    // (no MANIFEST) or what is wrong.
+    std::string state;
+};
+std::vector<Listed> listBackups();
+
+}  // namespace dk::backup
