@@ -2,7 +2,8 @@
 // The terminal backend: termios and escape sequences, no curses.
 //
 // At start the terminal goes into raw mode and onto the alternate screen,
-// with bracketed paste, the kitty keyboard protocol (flag 1) and xterm's
+// with bracketed paste, the application modes of the cursor keys and the
+// keypad, the kitty keyboard protocol (flag 1) and xterm's
 // modifyOtherKeys (mode 2) switched on; at the end all of it is undone in
 // reverse. The bytes and settings that undo it are worked out before any
 // signal handler is installed, so that a handler can put the terminal back
@@ -206,11 +207,13 @@ std::string TerminalPainter::paint(const Cells& cells, int cursorRow, int cursor
 namespace {
 
 // Switched on in this order at start, off in reverse at the end: the
-// alternate screen, a hidden cursor, bracketed paste, then (on the
-// alternate screen) the kitty keyboard protocol and modifyOtherKeys.
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?2004h\x1b[>1u\x1b[>4;2m";
+// alternate screen, a hidden cursor, bracketed paste, the cursor keys' and
+// the keypad's application modes (terminfo's smkx and rmkx: every terminal
+// then sends its keys as xterm does, st too), then (on the alternate
+// screen) the kitty keyboard protocol and modifyOtherKeys.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?2004h\x1b[?1h\x1b=\x1b[>1u\x1b[>4;2m";
 // CAN first, to end any sequence a signal cut short.
-constexpr std::string_view kLeave = "\x18\x1b[<u\x1b[>4m\x1b[?2004l\x1b[?25h\x1b[0m\x1b[?1049l";
+constexpr std::string_view kLeave = "\x18\x1b[<u\x1b[>4m\x1b>\x1b[?1l\x1b[?2004l\x1b[?25h\x1b[0m\x1b[?1049l";
 
 int gIn = 0, gOut = 1;
 int gWake = -1;  // write end of the pipe that wakes the key reader

@@ -88,6 +88,7 @@ public:
 
     int row = 1, col = 1;
     bool cursorVisible = true, altScreen = false, paste = false;
+    bool cursorKeysApplication = false, keypadApplication = false;
     int kittyDepth = 0, modifyOtherKeys = 0, bells = 0, scrolls = 0, regionScrolls = 0;
     bool protocolsOnlyOnAltScreen = true;  // pushed and popped while on the alternate screen
     std::vector<std::string> unknown;
@@ -171,6 +172,10 @@ private:
             wrap_ = false;
             return 2;
         }
+        if (s[1] == '=' || s[1] == '>') {  // the keypad's application mode, on and off
+            keypadApplication = s[1] == '=';
+            return 2;
+        }
         if (s[1] != '[') {
             unknown.emplace_back(s.substr(0, 2));
             return 2;
@@ -220,6 +225,7 @@ private:
         } else if (marker == '?' && (f == 'h' || f == 'l')) {
             bool on = f == 'h';
             for (int m : p) {
+                if (m == 1) cursorKeysApplication = on;
                 if (m == 25) cursorVisible = on;
                 if (m == 2004) paste = on;
                 if (m == 1049 && on != altScreen) {
@@ -626,6 +632,8 @@ void expectTakenOver(PtyProbe& p) {
     EXPECT_GT(p.out.find("\x1b[>4;2m"), alt) << "modifyOtherKeys after entering the alternate screen";
     EXPECT_TRUE(p.term.altScreen);
     EXPECT_TRUE(p.term.paste);
+    EXPECT_TRUE(p.term.cursorKeysApplication);
+    EXPECT_TRUE(p.term.keypadApplication);
     EXPECT_FALSE(p.term.cursorVisible);
     EXPECT_EQ(p.term.kittyDepth, 1);
     EXPECT_EQ(p.term.modifyOtherKeys, 2);
@@ -643,6 +651,8 @@ void expectGivenBack(PtyProbe& p, std::size_t from) {
     EXPECT_LT(tail.rfind("\x1b[?2004l"), main);
     EXPECT_FALSE(p.term.altScreen);
     EXPECT_FALSE(p.term.paste);
+    EXPECT_FALSE(p.term.cursorKeysApplication);
+    EXPECT_FALSE(p.term.keypadApplication);
     EXPECT_TRUE(p.term.cursorVisible);
     EXPECT_EQ(p.term.kittyDepth, 0);
     EXPECT_EQ(p.term.modifyOtherKeys, 0);

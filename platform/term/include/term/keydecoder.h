@@ -16,8 +16,9 @@ public:
     // The function keys F11 to F20 (CSI 23 ~ to CSI 34 ~) mean different
     // keys in different terminals: the Linux console sends F13 to F20 for
     // Shift+F1 to Shift+F8, rxvt sends F11 to F20 for Shift+F1 to
-    // Shift+F10. Everything else is read alike.
-    enum class Dialect { Standard, Rxvt };
+    // Shift+F10. Plain CSI P is Delete in st (with its keypad in numeric
+    // mode) and F1 in the kitty protocol. Everything else is read alike.
+    enum class Dialect { Standard, Rxvt, St };
     // The dialect of a terminal by its TERM name.
     static Dialect dialectFor(std::string_view term);
 
