@@ -6,6 +6,7 @@
 //   termprobe [count]
 //   termprobe overflow
 //   termprobe busy
+//   termprobe cursor
 //
 // Shows the screen and rings the bell once it is on the terminal. Then, for
 // each of count keys (1 if not given), it reads the key, changes the one
@@ -15,6 +16,9 @@
 // runs out of stack, for the test that a fatal signal gives the terminal
 // back. "busy" shows the screen and then never looks at the keyboard, for
 // the test that a signal asking the program to end ends it all the same.
+// "cursor" reads one key as the plain probe does, with the text cursor
+// shown at row 5, column 10, for the tests that the cursor comes back
+// after the terminal was too small.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -53,7 +57,9 @@ int deeper(volatile int& depth) {
 int main(int argc, char** argv) {
     const bool overflow = argc > 1 && std::string(argv[1]) == "overflow";
     const bool busy = argc > 1 && std::string(argv[1]) == "busy";
-    int count = overflow ? 1 : busy ? 0 : argc > 1 ? std::atoi(argv[1]) : 1;
+    const bool cursor = argc > 1 && std::string(argv[1]) == "cursor";
+    const int cursorRow = cursor ? 5 : 0, cursorCol = cursor ? 10 : 0;
+    int count = overflow || cursor ? 1 : busy ? 0 : argc > 1 ? std::atoi(argv[1]) : 1;
     std::string error;
     auto terminal = dk::TerminalBackend::open(error);
     if (!terminal) {
@@ -66,7 +72,7 @@ int main(int argc, char** argv) {
     put(cells, 1, 3, "DOMUSTAK terminal probe", 0x1F);
     put(cells, 3, 3, kGlyphLine, 0x1E);
     put(cells, 25, 80, "\xB2", 0x9E);  // the last cell, blinking
-    terminal->present(cells, 0, 0);
+    terminal->present(cells, cursorRow, cursorCol);
     terminal->beep();
 
     for (int i = 0; busy && i < 600; ++i) {  // a minute
@@ -79,7 +85,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) {
             keys.push_back(terminal->nextKey(-1, dk::KeySource::Take::Yes));
             put(cells, 12, 40, std::string(1, char(0x80 + i % 0x30)), 0x4E);
-            terminal->present(cells, 0, 0);
+            terminal->present(cells, cursorRow, cursorCol);
             terminal->beep();
         }
     } catch (const dk::ProgramEnd& end) {
