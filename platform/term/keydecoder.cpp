@@ -449,10 +449,18 @@ void KeyDecoder::feed(std::string_view bytes, long nowMs) {
 std::optional<KeyCode> KeyDecoder::next(long nowMs) {
     if (!buf_.empty() && nowMs - lastByteMs_ >= kEscWaitMs) decode(true);
     if (keys_.empty()) return std::nullopt;
-    KeyCode k = keys_.front();
+    const Decoded d = keys_.front();
     keys_.pop_front();
-    return k;
+    lastPaste_ = d.paste;
+    return d.key;
 }
+
+void KeyDecoder::dropPaste(unsigned paste) {
+    if (paste == 0) return;
+    std::erase_if(keys_, [paste](const Decoded& d) { return d.paste == paste; });
+    if (inPaste_ && pastes_ == paste) dropping_ = true;
+}
+
 
 int KeyDecoder::pendingTimeoutMs(long nowMs) const {
     if (buf_.empty()) return -1;
@@ -464,6 +472,8 @@ void KeyDecoder::reset() {
     buf_.clear();
     keys_.clear();
     inPaste_ = false;
+    dropping_ = false;
+    lastPaste_ = 0;
     pasteTail_.clear();
 }
 
@@ -491,8 +501,8 @@ void KeyDecoder::decode(bool force) {
             while (i < text.size()) {
                 cp437::Utf8Char c = cp437::decodeUtf8(text.substr(i));
                 if (c.status == cp437::Utf8Char::Incomplete && end == std::string::npos) break;
-                if (c.status == cp437::Utf8Char::Ok)
-                    if (KeyCode k = textKey(c.cp)) keys_.push_back(k);
+                if (c.status == cp437::Utf8Char::Ok && !dropping_)
+                    if (KeyCode k = textKey(c.cp)) keys_.push_back({k, pastes_});
                 i += std::max<std::size_t>(c.status == cp437::Utf8Char::Ok ? c.length : 1, 1);
             }
             if (end == std::string::npos) {
@@ -503,14 +513,18 @@ void KeyDecoder::decode(bool force) {
             pos = 0;
             pasteTail_.clear();
             inPaste_ = false;
+            dropping_ = false;
             continue;
         }
         if (pos >= buf_.size()) break;
         Step step = Parser(std::string_view(buf_).substr(pos), force, dialect_).one();
         if (step.used == 0) break;
         pos += step.used;
-        if (step.key != key::None) keys_.push_back(step.key);
-        if (step.pasteStart) inPaste_ = true;
+        if (step.key != key::None) keys_.push_back({step.key, 0});
+        if (step.pasteStart) {
+            inPaste_ = true;
+            if (++pastes_ == 0) pastes_ = 1;
+        }
     }
     buf_.erase(0, pos);
 }

@@ -527,6 +527,8 @@ struct TerminalBackend::Impl {
     bool small = false, noticeShown = false;
     KeyDecoder decoder;
     std::optional<KeyCode> ahead;   // a key peeked at and not yet taken
+    unsigned aheadPaste = 0;        // the paste it came from, 0 none
+    unsigned takenPaste = 0;        // the paste the key last taken came from, 0 none
     long lastLook = -kLookEveryMs;  // when a look without waiting last asked the terminal
     int wakeRead = -1, wakeWrite = -1;
 
@@ -603,6 +605,12 @@ struct TerminalBackend::Impl {
     // stop box, and main ends by the signal once everything is closed.
     static void endIfAsked() {
         if (const int sig = gEndAsked; sig != 0) throw ProgramEnd{128 + sig, {}, sig};
+    }
+
+    // A decoded key taken: it came from the paste the decoder says.
+    KeyCode take(KeyCode k) {
+        takenPaste = decoder.lastPaste();
+        return k;
     }
 
     // The next decoded key; keys typed while the terminal is too small
@@ -716,7 +724,10 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
             // types.
             if (m.ahead) return *m.ahead;
             if (!gResized && !gRetaken) {
-                if ((m.ahead = m.decoded())) return *m.ahead;
+                if ((m.ahead = m.decoded())) {
+                    m.aheadPaste = m.decoder.lastPaste();
+                    return *m.ahead;
+                }
                 const long now = monotonicMs();
                 if (now - m.lastLook < kLookEveryMs) return key::None;
                 m.lastLook = now;
@@ -725,24 +736,31 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
             m.readInput(0);
             Impl::endIfAsked();
             m.ahead = m.decoded();
+            m.aheadPaste = m.decoder.lastPaste();
             return m.ahead.value_or(key::None);
         }
         if (!m.ahead) {
+            const unsigned taken = m.takenPaste;
             const KeyCode k = nextKey(timeoutMs, Take::Yes);
-            if (k != key::None) m.ahead = k;
+            if (k != key::None) {
+                m.ahead = k;
+                m.aheadPaste = m.takenPaste;
+            }
+            m.takenPaste = taken;  // peeked at, not taken
         }
         return m.ahead.value_or(key::None);
     }
     if (m.ahead) {
         KeyCode k = *m.ahead;
         m.ahead.reset();
+        m.takenPaste = m.aheadPaste;
         return k;
     }
     long start = monotonicMs();
     for (;;) {
         Impl::endIfAsked();
         m.service();
-        if (auto k = m.decoded()) return *k;
+        if (auto k = m.decoded()) return m.take(*k);
         long now = monotonicMs();
         long wait = -1;
         if (timeoutMs >= 0) wait = std::max(0L, start + timeoutMs - now);
@@ -750,13 +768,22 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
         if (pending >= 0 && (wait < 0 || pending < wait)) wait = pending;
         bool got = m.readInput(int(wait));
         if (!got && timeoutMs >= 0 && monotonicMs() - start >= timeoutMs) {
-            if (auto k = m.decoded()) return *k;
+            if (auto k = m.decoded()) return m.take(*k);
             return key::None;
         }
     }
 }
 
 void TerminalBackend::beep() { impl_->write("\a"); }
+
+bool TerminalBackend::pasted() const { return impl_->takenPaste != 0; }
+
+void TerminalBackend::dropPaste() {
+    Impl& m = *impl_;
+    if (m.takenPaste == 0) return;
+    m.decoder.dropPaste(m.takenPaste);
+    if (m.ahead && m.aheadPaste == m.takenPaste) m.ahead.reset();
+}
 
 void endBySignal(int sig) {
     struct sigaction dfl {};

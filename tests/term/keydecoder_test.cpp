@@ -578,6 +578,34 @@ TEST(KeyDecoder, PasteIsNotCutByTheWait) {
     EXPECT_EQ(got, (Keys{key::Down}));
 }
 
+// The keys of a paste are known by the paste they came from; the rest of
+// a paste can be dropped, what has arrived of it and what is still to come,
+// and the keys after its end are kept.
+TEST(KeyDecoder, ThePasteAKeyCameFromAndDroppingTheRest) {
+    KeyDecoder d;
+    d.feed("x\x1b[200~abc", 0);
+    EXPECT_EQ(d.next(0), 'x');
+    EXPECT_EQ(d.lastPaste(), 0u);
+    EXPECT_EQ(d.next(0), 'a');
+    const unsigned first = d.lastPaste();
+    EXPECT_NE(first, 0u);
+    d.dropPaste(first);
+    EXPECT_EQ(d.next(0), std::nullopt) << "b and c are dropped";
+    d.feed("defgh\x1b[20", 10);  // more of it, and part of its end
+    EXPECT_EQ(d.next(10), std::nullopt);
+    d.feed("1~y\x1b[200~zz\x1b[201~", 20);
+    EXPECT_EQ(d.next(20), 'y');
+    EXPECT_EQ(d.lastPaste(), 0u);
+    EXPECT_EQ(d.next(20), 'z');
+    const unsigned second = d.lastPaste();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    d.dropPaste(first);  // an earlier paste: nothing of this one goes
+    EXPECT_EQ(d.next(20), 'z');
+    EXPECT_EQ(d.lastPaste(), second);
+    EXPECT_EQ(d.next(20), std::nullopt);
+}
+
 TEST(KeyDecoder, ResetDropsWhatIsPending) {
     KeyDecoder d;
     d.feed("x\x1b[200~abc", 0);

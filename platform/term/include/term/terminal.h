@@ -73,6 +73,8 @@ public:
     void present(const Cells& cells, int cursorRow, int cursorCol) override;
     KeyCode nextKey(int timeoutMs, Take take) override;
     void beep() override;
+    bool pasted() const override;
+    void dropPaste() override;
     Day today() override;
     long clock() override;
 
