@@ -461,7 +461,6 @@ void KeyDecoder::dropPaste(unsigned paste) {
     if (inPaste_ && pastes_ == paste) dropping_ = true;
 }
 
-
 int KeyDecoder::pendingTimeoutMs(long nowMs) const {
     if (buf_.empty()) return -1;
     long left = kEscWaitMs - (nowMs - lastByteMs_);
