@@ -6,6 +6,8 @@
 //   termprobe [count]
 //   termprobe overflow
 //   termprobe busy
+//   termprobe cursor
+//   termprobe scroll DONEFILE
 //
 // Shows the screen and rings the bell once it is on the terminal. Then, for
 // each of count keys (1 if not given), it reads the key, changes the one
@@ -15,6 +17,13 @@
 // runs out of stack, for the test that a fatal signal gives the terminal
 // back. "busy" shows the screen and then never looks at the keyboard, for
 // the test that a signal asking the program to end ends it all the same.
+// "cursor" reads one key as the plain probe does, with the text cursor
+// shown at row 5, column 10, for the tests that the cursor comes back
+// after the terminal was too small. "scroll" shows a list in a white
+// panel with its bar on the last row and moves it up one row at a time, as
+// a browse does, ten times; then it makes the file DONEFILE and waits for a
+// key, for the test that nothing outside the 80 x 25 area changes in a real
+// terminal.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -48,25 +57,62 @@ int deeper(volatile int& depth) {
     return deeper(depth) + frame[sizeof frame - 1];
 }
 
+// The list screen of "scroll": rows 5 to 20 of a white panel framed in
+// red, items from the first, the bar on the last row.
+dk::Cells listScreen(int first) {
+    dk::Cells cells;
+    cells.fill(dk::Cell{' ', 0x17});
+    put(cells, 1, 1, std::string(dk::kCols, ' '), 0x1F);
+    put(cells, 1, 3, "DOMUSTAK terminal probe", 0x1F);
+    for (int r = 5; r <= 20; ++r) {
+        const int n = first + r - 5;
+        std::string row =
+            "\xB3 ITEM " + std::to_string(n) + " " + std::string(std::size_t(1 + n % 30), char('A' + n % 26));
+        row.resize(77, ' ');
+        put(cells, r, 2, row + "\xB3", r == 20 ? 0x07 : 0x70);
+        put(cells, r, 2, "\xB3", 0x4F);
+        put(cells, r, 79, "\xB3", 0x4F);
+    }
+    return cells;
+}
+
+int scroll(dk::TerminalBackend& terminal, const char* doneFile) {
+    for (int first = 1; first <= 11; ++first) {
+        terminal.present(listScreen(first), 0, 0);
+        const timespec pause{0, 50'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    if (FILE* f = std::fopen(doneFile, "w")) std::fclose(f);
+    try {
+        terminal.nextKey(-1, dk::KeySource::Take::Yes);
+    } catch (const dk::ProgramEnd& end) {
+        return end.status;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool overflow = argc > 1 && std::string(argv[1]) == "overflow";
     const bool busy = argc > 1 && std::string(argv[1]) == "busy";
-    int count = overflow ? 1 : busy ? 0 : argc > 1 ? std::atoi(argv[1]) : 1;
+    const bool cursor = argc > 1 && std::string(argv[1]) == "cursor";
+    const int cursorRow = cursor ? 5 : 0, cursorCol = cursor ? 10 : 0;
+    int count = overflow || cursor ? 1 : busy ? 0 : argc > 1 ? std::atoi(argv[1]) : 1;
     std::string error;
     auto terminal = dk::TerminalBackend::open(error);
     if (!terminal) {
         std::fprintf(stderr, "termprobe: %s\n", error.c_str());
         return 2;
     }
+    if (argc > 2 && std::string(argv[1]) == "scroll") return scroll(*terminal, argv[2]);
     dk::Cells cells;
     cells.fill(dk::Cell{' ', 0x07});
     put(cells, 1, 1, std::string(dk::kCols, ' '), 0x1F);
     put(cells, 1, 3, "DOMUSTAK terminal probe", 0x1F);
     put(cells, 3, 3, kGlyphLine, 0x1E);
     put(cells, 25, 80, "\xB2", 0x9E);  // the last cell, blinking
-    terminal->present(cells, 0, 0);
+    terminal->present(cells, cursorRow, cursorCol);
     terminal->beep();
 
     for (int i = 0; busy && i < 600; ++i) {  // a minute
@@ -79,7 +125,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) {
             keys.push_back(terminal->nextKey(-1, dk::KeySource::Take::Yes));
             put(cells, 12, 40, std::string(1, char(0x80 + i % 0x30)), 0x4E);
-            terminal->present(cells, 0, 0);
+            terminal->present(cells, cursorRow, cursorCol);
             terminal->beep();
         }
     } catch (const dk::ProgramEnd& end) {

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "term/headless.h"
 
+#include <algorithm>
+
 namespace dk {
 
 HeadlessBackend::HeadlessBackend() { shown_.fill(Cell{' ', 0x07}); }
 
 void HeadlessBackend::keys(std::initializer_list<KeyCode> codes) {
-    for (KeyCode c : codes) queue_.push_back(c);
+    for (KeyCode c : codes) key(c);
 }
 
 void HeadlessBackend::type(std::string_view text) {
-    for (char c : text) queue_.push_back(KeyCode(std::uint8_t(c)));
+    for (char c : text) key(KeyCode(std::uint8_t(c)));
 }
 
 void HeadlessBackend::bytes(std::string_view raw) {
@@ -18,7 +20,20 @@ void HeadlessBackend::bytes(std::string_view raw) {
     long now = 0;
     decoder.feed(raw, now);
     now += KeyDecoder::kEscWaitMs + 10;
-    while (auto k = decoder.next(now)) queue_.push_back(*k);
+    // The decoder numbers its pastes from 1; here they follow those of
+    // the bytes queued before.
+    unsigned last = pastes_;
+    while (auto k = decoder.next(now)) {
+        const unsigned paste = decoder.lastPaste() == 0 ? 0 : pastes_ + decoder.lastPaste();
+        last = std::max(last, paste);
+        queue_.push_back({*k, paste});
+    }
+    pastes_ = last;
+}
+
+void HeadlessBackend::dropPaste() {
+    if (takenPaste_ == 0) return;
+    std::erase_if(queue_, [this](const Queued& q) { return q.paste == takenPaste_; });
 }
 
 void HeadlessBackend::present(const Cells& cells, int cursorRow, int cursorCol) {
@@ -29,7 +44,7 @@ void HeadlessBackend::present(const Cells& cells, int cursorRow, int cursorCol) 
 
 KeyCode HeadlessBackend::nextKey(int timeoutMs, Take take) {
     if (take == Take::No) {
-        if (!queue_.empty()) return queue_.front();
+        if (!queue_.empty()) return queue_.front().key;
         if (timeoutMs == 0) return key::None;
         // Nothing comes from a script while the program waits: the time passes.
         if (onRead) onRead(read_);
@@ -44,8 +59,10 @@ KeyCode HeadlessBackend::nextKey(int timeoutMs, Take take) {
         }
         throw ScriptExhausted();
     }
-    KeyCode k = queue_.front();
+    const Queued q = queue_.front();
     queue_.pop_front();
+    takenPaste_ = q.paste;
+    const KeyCode k = q.key;
     ++read_;
     return k;
 }

@@ -4,7 +4,8 @@
 // The terminals we meet send keys in several dialects: xterm and VT220
 // (CSI and SS3 sequences, modifiers as a parameter: 1 + Shift 1, Alt 2,
 // Ctrl 4), rxvt (Shift and Ctrl as $ ^ @ after the number, and as lower
-// case letters), the Linux console (F1-F5 as ESC [ [ A..E), the kitty
+// case letters), st (editing sequences such as ESC [ 4 h for Insert while
+// the keypad is in numeric mode), the Linux console (F1-F5 as ESC [ [ A..E), the kitty
 // keyboard protocol (CSI code ; modifiers u) and xterm's modifyOtherKeys
 // (CSI 27 ; modifiers ; code ~). What each key gives is data: the tables
 // below say which key a sequence names and which code that key gives
@@ -106,6 +107,29 @@ constexpr Named kCsiTildeRxvt[] = {
     {25, fn(3), kShift}, {26, fn(4), kShift}, {28, fn(5), kShift}, {29, fn(6), kShift},
     {31, fn(7), kShift}, {32, fn(8), kShift}, {33, fn(9), kShift}, {34, fn(10), kShift},
 };
+
+// st's keys while the keypad is in numeric mode, which are the terminal's
+// own editing sequences: CSI [n] <final>. (With the keypad in application
+// mode, as the backend sets it, st sends what xterm sends.) Plain CSI P,
+// st's Delete, is F1 in the kitty protocol, so it is read as Delete only
+// from a terminal that names itself st.
+struct StKey {
+    char final;
+    long number;  // 0: none
+    KeyRow row;
+    int mods = 0;
+};
+constexpr StKey kStKeys[] = {
+    {'h', 4, kIns},         // Insert
+    {'l', 4, kIns},         // Shift+Insert
+    {'L', 0, kIns},         // Ctrl+Insert
+    {'M', 0, kDel},         // Ctrl+Delete
+    {'K', 2, kDel},         // Shift+Delete
+    {'J', 0, kEnd, kCtrl},  // Ctrl+End
+    {'K', 0, kEnd},         // Shift+End
+    {'J', 2, kHome},        // Shift+Home
+};
+constexpr KeyRow kStPlainCsiP = kDel;
 
 // The Linux console's F1-F5: ESC [ [ A..E.
 constexpr Named kLinuxF[] = {{'A', fn(1)}, {'B', fn(2)}, {'C', fn(3)}, {'D', fn(4)}, {'E', fn(5)}};
@@ -238,7 +262,8 @@ int modBits(long param) { return param > 1 ? int((param - 1) & 7) : 0; }
 
 class Parser {
 public:
-    Parser(std::string_view s, bool force, bool rxvt) : s_(s), force_(force), rxvt_(rxvt) {}
+    Parser(std::string_view s, bool force, KeyDecoder::Dialect dialect)
+        : s_(s), force_(force), rxvt_(dialect == KeyDecoder::Dialect::Rxvt), st_(dialect == KeyDecoder::Dialect::St) {}
 
     Step one() {
         auto b = std::uint8_t(s_[0]);
@@ -346,6 +371,11 @@ private:
         case 'u': return {k + 1, numberedKey(p.v[0], mods | modBits(p.v[1]))};
         default: break;
         }
+        if (p.count <= 1) {
+            if (f == 'P' && p.count == 0 && st_) return {k + 1, withMods(kStPlainCsiP, mods)};
+            for (const StKey& st : kStKeys)
+                if (st.final == f && st.number == p.v[0]) return {k + 1, withMods(st.row, mods | st.mods)};
+        }
         const Named* n = find(kCsiFinal, f);
         // Only "CSI 1 ; m X" names a key; other numbers are reports (a
         // cursor position report ends in R, too).
@@ -395,7 +425,7 @@ private:
 
     std::string_view s_;
     bool force_;
-    bool rxvt_;
+    bool rxvt_, st_;
 };
 
 constexpr std::string_view kPasteEnd = "\x1b[201~";
@@ -403,7 +433,9 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 }  // namespace
 
 KeyDecoder::Dialect KeyDecoder::dialectFor(std::string_view term) {
-    return term.substr(0, 4) == "rxvt" ? Dialect::Rxvt : Dialect::Standard;
+    if (term.substr(0, 4) == "rxvt") return Dialect::Rxvt;
+    if (term == "st" || term.substr(0, 3) == "st-") return Dialect::St;
+    return Dialect::Standard;
 }
 
 void KeyDecoder::feed(std::string_view bytes, long nowMs) {
@@ -417,9 +449,16 @@ void KeyDecoder::feed(std::string_view bytes, long nowMs) {
 std::optional<KeyCode> KeyDecoder::next(long nowMs) {
     if (!buf_.empty() && nowMs - lastByteMs_ >= kEscWaitMs) decode(true);
     if (keys_.empty()) return std::nullopt;
-    KeyCode k = keys_.front();
+    const Decoded d = keys_.front();
     keys_.pop_front();
-    return k;
+    lastPaste_ = d.paste;
+    return d.key;
+}
+
+void KeyDecoder::dropPaste(unsigned paste) {
+    if (paste == 0) return;
+    std::erase_if(keys_, [paste](const Decoded& d) { return d.paste == paste; });
+    if (inPaste_ && pastes_ == paste) dropping_ = true;
 }
 
 int KeyDecoder::pendingTimeoutMs(long nowMs) const {
@@ -432,6 +471,8 @@ void KeyDecoder::reset() {
     buf_.clear();
     keys_.clear();
     inPaste_ = false;
+    dropping_ = false;
+    lastPaste_ = 0;
     pasteTail_.clear();
 }
 
@@ -459,8 +500,8 @@ void KeyDecoder::decode(bool force) {
             while (i < text.size()) {
                 cp437::Utf8Char c = cp437::decodeUtf8(text.substr(i));
                 if (c.status == cp437::Utf8Char::Incomplete && end == std::string::npos) break;
-                if (c.status == cp437::Utf8Char::Ok)
-                    if (KeyCode k = textKey(c.cp)) keys_.push_back(k);
+                if (c.status == cp437::Utf8Char::Ok && !dropping_)
+                    if (KeyCode k = textKey(c.cp)) keys_.push_back({k, pastes_});
                 i += std::max<std::size_t>(c.status == cp437::Utf8Char::Ok ? c.length : 1, 1);
             }
             if (end == std::string::npos) {
@@ -471,14 +512,18 @@ void KeyDecoder::decode(bool force) {
             pos = 0;
             pasteTail_.clear();
             inPaste_ = false;
+            dropping_ = false;
             continue;
         }
         if (pos >= buf_.size()) break;
-        Step step = Parser(std::string_view(buf_).substr(pos), force, dialect_ == Dialect::Rxvt).one();
+        Step step = Parser(std::string_view(buf_).substr(pos), force, dialect_).one();
         if (step.used == 0) break;
         pos += step.used;
-        if (step.key != key::None) keys_.push_back(step.key);
-        if (step.pasteStart) inPaste_ = true;
+        if (step.key != key::None) keys_.push_back({step.key, 0});
+        if (step.pasteStart) {
+            inPaste_ = true;
+            if (++pastes_ == 0) pastes_ = 1;
+        }
     }
     buf_.erase(0, pos);
 }

@@ -2,7 +2,8 @@
 // The terminal backend: termios and escape sequences, no curses.
 //
 // At start the terminal goes into raw mode and onto the alternate screen,
-// with bracketed paste, the kitty keyboard protocol (flag 1) and xterm's
+// with bracketed paste, the application modes of the cursor keys and the
+// keypad, the kitty keyboard protocol (flag 1) and xterm's
 // modifyOtherKeys (mode 2) switched on; at the end all of it is undone in
 // reverse. The bytes and settings that undo it are worked out before any
 // signal handler is installed, so that a handler can put the terminal back
@@ -69,7 +70,12 @@ std::string TerminalPainter::sgr(int attr, int current) {
         out += out.empty() ? "\x1b[" : ";";
         out += number(code);
     };
-    if (current < 0 || ((current & 0x80) && !blink)) {
+    if (current == kDefaultColours) {
+        // SGR 0 in force: no blink, colours of the terminal's own.
+        add(fgCode(fg));
+        add(bgCode(bg));
+        if (blink) add(5);
+    } else if (current < 0 || ((current & 0x80) && !blink)) {
         // Unknown, or blink to be switched off: start from a reset.
         add(0);
         add(fgCode(fg));
@@ -110,40 +116,75 @@ void TerminalPainter::moveTo(std::string& out, int row, int col) {
 }
 
 namespace {
-bool sameRow(const Cells& a, int ra, const Cells& b, int rb) {
-    return std::equal(a.begin() + (ra - 1) * kCols, a.begin() + ra * kCols, b.begin() + (rb - 1) * kCols);
+
+// About how many bytes bring row rb of b to show row ra of a: each changed
+// cell, and a cursor move and a colour for each run of them.
+int rowCost(const Cells& a, int ra, const Cells& b, int rb) {
+    const Cell* x = a.data() + (ra - 1) * kCols;
+    const Cell* y = b.data() + (rb - 1) * kCols;
+    int cost = 0, sinceChange = kCols;
+    for (int c = 0; c < kCols; ++c) {
+        if (x[c] == y[c]) {
+            ++sinceChange;
+            continue;
+        }
+        cost += 2;
+        if (sinceChange > 8) cost += 12;
+        sinceChange = 0;
+    }
+    return cost;
 }
+
+// What writing a row on a blank line costs, as rowCost counts it.
+constexpr int kWholeRowCost = 2 * kCols + 12;
+// The scroll region, the move to its margin, the scroll and the region
+// given back, and the colours reset before it.
+constexpr int kScrollCost = 24;
+
 }  // namespace
 
 int TerminalPainter::scrollBand(std::string& out, const Cells& cells) {
-    // The longest band of rows that shows what the row below (shift 1) or
-    // above (shift -1) showed, counted by the rows it saves writing.
-    int bestFirst = 0, bestLast = 0, bestShift = 0, bestSaved = 1;
+    // The band of rows that, moved one row up (shift 1) or down (shift -1),
+    // leaves the least to write: rows that show what the row below or
+    // above showed, but for a few cells (a bar, an arrow at the list's
+    // ends). The row the scroll brings in blank is written whole.
+    int plain[kRows + 1];
+    for (int r = 1; r <= kRows; ++r) plain[r] = rowCost(cells, r, shown_, r);
+    int bestFirst = 0, bestLast = 0, bestShift = 0, bestSaved = 0;
     for (int shift : {1, -1}) {
-        for (int r = 1; r <= kRows;) {
-            int last = r - 1, saved = 0;
-            while (last + 1 <= kRows && last + 1 + shift >= 1 && last + 1 + shift <= kRows &&
-                   sameRow(cells, last + 1, shown_, last + 1 + shift)) {
-                ++last;
-                if (!sameRow(cells, last, shown_, last)) ++saved;
+        for (int first = 1; first <= kRows; ++first) {
+            int saved = 0;
+            for (int last = first; last <= kRows; ++last) {
+                const int from = last + shift;
+                if (from < 1 || from > kRows || first + shift < 1) break;
+                saved += plain[last] - rowCost(cells, last, shown_, from);
+                if (last == first) continue;  // a band of two rows at least
+                const int revealed = shift > 0 ? last + 1 : first - 1;
+                if (revealed < 1 || revealed > kRows) continue;
+                const int total = saved - (kWholeRowCost - plain[revealed]) - kScrollCost;
+                if (total > bestSaved) {
+                    bestFirst = first, bestLast = last, bestShift = shift, bestSaved = total;
+                }
             }
-            if (last >= r + 1 && saved > bestSaved) {
-                bestFirst = r, bestLast = last, bestShift = shift, bestSaved = saved;
-            }
-            r = std::max(last + 1, r + 1);
         }
     }
     if (bestShift == 0) return 0;
     // The scroll region takes in the row that goes out of sight; the row
-    // it brings in blank must then be written whole.
+    // it brings in blank must then be written whole. The terminal blanks
+    // that row across its whole width in the colours in force, so they are
+    // the terminal's own: right of column 80 nothing may change.
     const int top = bestShift > 0 ? bestFirst : bestFirst - 1;
     const int bottom = bestShift > 0 ? bestLast + 1 : bestLast;
+    if (attr_ != kDefaultColours) {
+        out += "\x1b[0m";
+        attr_ = kDefaultColours;
+    }
     out += "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
     if (bestShift > 0) {
-        out += "\x1b[" + std::to_string(bottom) + ";1H\n";  // a line feed at the bottom margin
+        out += cup(bottom, 1) + "\n";  // a line feed at the bottom margin
         std::copy(shown_.begin() + top * kCols, shown_.begin() + bottom * kCols, shown_.begin() + (top - 1) * kCols);
     } else {
-        out += "\x1b[" + std::to_string(top) + ";1H\x1bM";  // a reverse index at the top margin
+        out += cup(top, 1) + "\x1bM";  // a reverse index at the top margin
         std::copy_backward(shown_.begin() + (top - 1) * kCols, shown_.begin() + (bottom - 1) * kCols,
                            shown_.begin() + bottom * kCols);
     }
@@ -206,11 +247,13 @@ std::string TerminalPainter::paint(const Cells& cells, int cursorRow, int cursor
 namespace {
 
 // Switched on in this order at start, off in reverse at the end: the
-// alternate screen, a hidden cursor, bracketed paste, then (on the
-// alternate screen) the kitty keyboard protocol and modifyOtherKeys.
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?2004h\x1b[>1u\x1b[>4;2m";
+// alternate screen, a hidden cursor, bracketed paste, the cursor keys' and
+// the keypad's application modes (terminfo's smkx and rmkx: every terminal
+// then sends its keys as xterm does, st too), then (on the alternate
+// screen) the kitty keyboard protocol and modifyOtherKeys.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?2004h\x1b[?1h\x1b=\x1b[>1u\x1b[>4;2m";
 // CAN first, to end any sequence a signal cut short.
-constexpr std::string_view kLeave = "\x18\x1b[<u\x1b[>4m\x1b[?2004l\x1b[?25h\x1b[0m\x1b[?1049l";
+constexpr std::string_view kLeave = "\x18\x1b[<u\x1b[>4m\x1b>\x1b[?1l\x1b[?2004l\x1b[?25h\x1b[0m\x1b[?1049l";
 
 int gIn = 0, gOut = 1;
 int gWake = -1;  // write end of the pipe that wakes the key reader
@@ -484,6 +527,8 @@ struct TerminalBackend::Impl {
     bool small = false, noticeShown = false;
     KeyDecoder decoder;
     std::optional<KeyCode> ahead;   // a key peeked at and not yet taken
+    unsigned aheadPaste = 0;        // the paste it came from, 0 none
+    unsigned takenPaste = 0;        // the paste the key last taken came from, 0 none
     long lastLook = -kLookEveryMs;  // when a look without waiting last asked the terminal
     int wakeRead = -1, wakeWrite = -1;
 
@@ -560,6 +605,12 @@ struct TerminalBackend::Impl {
     // stop box, and main ends by the signal once everything is closed.
     static void endIfAsked() {
         if (const int sig = gEndAsked; sig != 0) throw ProgramEnd{128 + sig, {}, sig};
+    }
+
+    // A decoded key taken: it came from the paste the decoder says.
+    KeyCode take(KeyCode k) {
+        takenPaste = decoder.lastPaste();
+        return k;
     }
 
     // The next decoded key; keys typed while the terminal is too small
@@ -673,7 +724,10 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
             // types.
             if (m.ahead) return *m.ahead;
             if (!gResized && !gRetaken) {
-                if ((m.ahead = m.decoded())) return *m.ahead;
+                if ((m.ahead = m.decoded())) {
+                    m.aheadPaste = m.decoder.lastPaste();
+                    return *m.ahead;
+                }
                 const long now = monotonicMs();
                 if (now - m.lastLook < kLookEveryMs) return key::None;
                 m.lastLook = now;
@@ -682,24 +736,31 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
             m.readInput(0);
             Impl::endIfAsked();
             m.ahead = m.decoded();
+            m.aheadPaste = m.decoder.lastPaste();
             return m.ahead.value_or(key::None);
         }
         if (!m.ahead) {
+            const unsigned taken = m.takenPaste;
             const KeyCode k = nextKey(timeoutMs, Take::Yes);
-            if (k != key::None) m.ahead = k;
+            if (k != key::None) {
+                m.ahead = k;
+                m.aheadPaste = m.takenPaste;
+            }
+            m.takenPaste = taken;  // peeked at, not taken
         }
         return m.ahead.value_or(key::None);
     }
     if (m.ahead) {
         KeyCode k = *m.ahead;
         m.ahead.reset();
+        m.takenPaste = m.aheadPaste;
         return k;
     }
     long start = monotonicMs();
     for (;;) {
         Impl::endIfAsked();
         m.service();
-        if (auto k = m.decoded()) return *k;
+        if (auto k = m.decoded()) return m.take(*k);
         long now = monotonicMs();
         long wait = -1;
         if (timeoutMs >= 0) wait = std::max(0L, start + timeoutMs - now);
@@ -707,13 +768,22 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
         if (pending >= 0 && (wait < 0 || pending < wait)) wait = pending;
         bool got = m.readInput(int(wait));
         if (!got && timeoutMs >= 0 && monotonicMs() - start >= timeoutMs) {
-            if (auto k = m.decoded()) return *k;
+            if (auto k = m.decoded()) return m.take(*k);
             return key::None;
         }
     }
 }
 
 void TerminalBackend::beep() { impl_->write("\a"); }
+
+bool TerminalBackend::pasted() const { return impl_->takenPaste != 0; }
+
+void TerminalBackend::dropPaste() {
+    Impl& m = *impl_;
+    if (m.takenPaste == 0) return;
+    m.decoder.dropPaste(m.takenPaste);
+    if (m.ahead && m.aheadPaste == m.takenPaste) m.ahead.reset();
+}
 
 void endBySignal(int sig) {
     struct sigaction dfl {};

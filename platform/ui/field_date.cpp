@@ -3,6 +3,7 @@
 // places, the slashes stay. '/' after a single digit of the month or day
 // fills in its leading zero and goes on to the next part.
 #include <algorithm>
+#include <utility>
 
 #include "fields.h"
 
@@ -28,6 +29,7 @@ public:
     }
 
     Step key(KeyCode k) override {
+        const bool filledByPaste = std::exchange(pasteFilled_, false) && rt().pasted();
         switch (k) {
         case key::Left: c_ = std::max(0, c_ - 1); break;
         case key::Right: c_ = std::min(5, c_ + 1); break;
@@ -62,12 +64,12 @@ public:
                 at(c_ - 1) = '0';
                 ++c_;
             } else {
-                rt().beep();
+                refuseKey();
             }
             break;
         default:
-            if (!((k >= '0' && k <= '9') || k == ' ') || (insertMode() && at(5) != ' ')) {
-                rt().beep();
+            if (filledByPaste || !((k >= '0' && k <= '9') || k == ' ') || (insertMode() && at(5) != ' ')) {
+                refuseKey();
                 break;
             }
             if (insertMode())
@@ -75,6 +77,12 @@ public:
             at(c_) = char(k);
             if (c_ < 5) {
                 ++c_;
+                break;
+            }
+            // A paste fills the field it starts in: the field stays, and
+            // what of the paste does not fit is refused.
+            if (rt().pasted()) {
+                pasteFilled_ = true;
                 break;
             }
             return Step::Passed;
@@ -93,7 +101,8 @@ private:
     Field& f_;
     std::string& b_;
     const int row_, col_;
-    int c_ = 0;  // the digit place the cursor is on
+    int c_ = 0;                 // the digit place the cursor is on
+    bool pasteFilled_ = false;  // a paste typed the last place
 };
 
 FieldEnd acceptDate(Field& f) {

@@ -59,14 +59,16 @@ public:
         if (editSpan(b_, p_, 0, width_, k, upper_)) return Step::Stay;
         const bool allowed = printable(k) && !wasFull && takes_(f_, k);
         if (!allowed || !typeAt(b_, p_, width_, upper_ ? upper(char(k)) : char(k))) {
-            rt().beep();
+            refuseKey();
             full_ = wasFull;  // a refused key moves nothing
             return Step::Stay;
         }
         if (p_ < width_) return Step::Stay;
         p_ = width_ - 1;
         full_ = true;
-        return Step::Passed;
+        // A paste fills the field it starts in: the field stays, and what
+        // of the paste does not fit is refused with it.
+        return rt().pasted() ? Step::Stay : Step::Passed;
     }
 
 private:

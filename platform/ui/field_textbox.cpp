@@ -99,7 +99,7 @@ FieldEnd acceptTextBox(Field& f) {
             handled = editSpan(b, p, 0, size, k, upperCase);
             if (!handled && printable(k)) {
                 handled = !wasFull && typeAt(b, p, size, upperCase ? upper(char(k)) : char(k));
-                if (!handled) rt().beep();
+                if (!handled) refuseKey();
                 full = handled ? p == size : wasFull;  // a refused key moves nothing
                 handled = true;
             }

@@ -79,4 +79,9 @@ bool typeAt(std::string& b, int& p, int to, char c) {
     return true;
 }
 
+void refuseKey() {
+    rt().beep();
+    if (rt().pasted()) rt().dropPaste();
+}
+
 }  // namespace dk::fields

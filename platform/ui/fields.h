@@ -152,6 +152,9 @@ bool editSpan(std::string& b, int& p, int from, int to, KeyCode k, bool upperCas
 // Types c at p, before the end `to`. Insert mode refuses a character that
 // would push a non-blank off the end. False when refused.
 bool typeAt(std::string& b, int& p, int to, char c);
+// A key the field does not take beeps. A paste fills the field it starts
+// in: from a paste, the rest of the paste is dropped with this one beep.
+void refuseKey();
 
 // ---- The entry loop (field_entry.cpp) -------------------------------------------
 

@@ -30,12 +30,10 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-}  // namespace
-
 // Input: pieces of [length byte][gap byte][bytes...]: each piece is fed
-// gap milliseconds after the one before.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    dk::KeyDecoder d;
+// gap milliseconds after the one before, to a decoder of each dialect.
+void decodeAll(const std::uint8_t* data, std::size_t size, dk::KeyDecoder::Dialect dialect) {
+    dk::KeyDecoder d(dialect);
     long now = 0;
     std::size_t i = 0;
     while (i + 2 <= size) {
@@ -54,5 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Everything is decided once the wait is over, except an open paste,
     // which waits for its end.
     check(d.pendingTimeoutMs(now) == -1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    for (auto dialect : {dk::KeyDecoder::Dialect::Standard, dk::KeyDecoder::Dialect::Rxvt, dk::KeyDecoder::Dialect::St})
+        decodeAll(data, size, dialect);
     return 0;
 }

@@ -42,10 +42,12 @@ struct Decoded {
     }
 };
 
-// The rows of the rxvt family are read as a decoder started in rxvt reads
-// them; every other family in the standard dialect.
+// The rows of the rxvt and urxvt families are read as a decoder started in
+// rxvt reads them, st's as in st; every other family in the standard dialect.
 KeyDecoder::Dialect dialectOf(const std::string& family) {
-    return family == "rxvt" ? KeyDecoder::Dialect::Rxvt : KeyDecoder::Dialect::Standard;
+    if (family == "rxvt" || family == "urxvt") return KeyDecoder::Dialect::Rxvt;
+    if (family == "st") return KeyDecoder::Dialect::St;
+    return KeyDecoder::Dialect::Standard;
 }
 
 Decoded decode(const std::vector<std::string>& pieces, KeyDecoder::Dialect dialect = KeyDecoder::Dialect::Standard) {
@@ -173,6 +175,102 @@ std::vector<Row> rows() {
         {"rxvt", "\x1b[Z", {key::ShiftTab}},
         {"rxvt", "\x1b\x1b", {key::Esc, key::Esc}, true},  // two quick presses of Esc
 
+        // ---- st: with the keypad in application mode, as the backend sets
+        // it, st sends what xterm sends
+        {"st", "\x1bOA", {key::Up}},
+        {"st", "\x1bOD", {key::Left}},
+        {"st", "\x1b[1~", {key::Home}},
+        {"st", "\x1b[4~", {key::End}},
+        {"st", "\x1b[2~", {key::Ins}},
+        {"st", "\x1b[3~", {key::Del}},
+        {"st", "\x1b[5~", {key::PgUp}},
+        {"st", "\x1b[6;5~", {key::CtrlPgDn}},
+        {"st", "\x1b[1;5F", {key::CtrlEnd}},
+        {"st", "\x1b[1;2H", {key::Home}},  // Shift+Home
+        {"st", "\x1b[1;5D", {key::CtrlLeft}},
+        {"st", "\x1b[3;5~", {key::Del}},  // Ctrl+Delete
+        {"st", "\x1bOP", {key::F(1)}},
+        {"st", "\x1b[1;2P", {key::ShiftF(1)}},
+        {"st", "\x1b[15~", {key::F(5)}},
+        {"st", "\x1bOM", {key::Enter}},
+        {"st", "\x1bOj\x1bOk\x1bOm\x1bOo", {key::KpStar, key::KpPlus, key::KpMinus, '/'}},
+        {"st", "\x1b[Z", {key::ShiftTab}},
+        // and with the keypad in numeric mode (before the program set it,
+        // or after something reset the terminal): its editing sequences
+        {"st", "\x1b[A", {key::Up}},
+        {"st", "\x1b[H", {key::Home}},
+        {"st", "\x1b[P", {key::Del}},
+        {"st", "\x1b[4h", {key::Ins}},
+        {"st", "\x1b[4l", {key::Ins}},  // Shift+Insert
+        {"st", "\x1b[L", {key::Ins}},   // Ctrl+Insert
+        {"st", "\x1b[M", {key::Del}},   // Ctrl+Delete
+        {"st", "\x1b[2K", {key::Del}},  // Shift+Delete
+        {"st", "\x1b[J", {key::CtrlEnd}},
+        {"st", "\x1b[K", {key::End}},    // Shift+End
+        {"st", "\x1b[2J", {key::Home}},  // Shift+Home
+        {"st", "\x1b[P\x1bOP\x1b[4h", {key::Del, key::F(1), key::Ins}},
+
+        // ---- urxvt, in application cursor and keypad modes
+        {"urxvt", "\x1bOA", {key::Up}},
+        {"urxvt", "\x1b[7~", {key::Home}},
+        {"urxvt", "\x1b[8~", {key::End}},
+        {"urxvt", "\x1b[7^", {key::CtrlHome}},
+        {"urxvt", "\x1b[8^", {key::CtrlEnd}},
+        {"urxvt", "\x1b[2~", {key::Ins}},
+        {"urxvt", "\x1b[3~", {key::Del}},
+        {"urxvt", "\x1bOd", {key::CtrlLeft}},
+        {"urxvt", "\x1b[11~", {key::F(1)}},
+        {"urxvt", "\x1bOM", {key::Enter}},
+        {"urxvt", "\x1bOp\x1bOu\x1bOy", {'0', '5', '9'}},
+        {"urxvt", "\x1bOj", {key::KpStar}},
+
+        // ---- GNU screen: its own sequences, whatever terminal it runs in
+        {"screen", "\x1bOA", {key::Up}},
+        {"screen", "\x1b[A", {key::Up}},
+        {"screen", "\x1b[1~", {key::Home}},
+        {"screen", "\x1b[4~", {key::End}},
+        {"screen", "\x1b[2~", {key::Ins}},
+        {"screen", "\x1b[3~", {key::Del}},
+        {"screen", "\x1b[5~", {key::PgUp}},
+        {"screen", "\x1bOP", {key::F(1)}},
+        {"screen", "\x1b[15~", {key::F(5)}},
+        {"screen", "\x1b[24~", {key::CtrlEsc}},
+        {"screen", "\x1bOM", {key::Enter}},
+        {"screen", "\x1b[1;5H", {key::CtrlHome}},  // passed on from the terminal outside
+
+        // ---- VTE (GNOME Terminal and others), in application modes
+        {"vte", "\x1bOA", {key::Up}},
+        {"vte", "\x1bOH", {key::Home}},
+        {"vte", "\x1bOF", {key::End}},
+        {"vte", "\x1b[1;5H", {key::CtrlHome}},
+        {"vte", "\x1b[1;5F", {key::CtrlEnd}},
+        {"vte", "\x1b[2~", {key::Ins}},
+        {"vte", "\x1b[3~", {key::Del}},
+        {"vte", "\x1bOP", {key::F(1)}},
+        {"vte", "\x1bOM", {key::Enter}},
+        {"vte", "\x1bOp", {'0'}},
+
+        // ---- foot, in application modes
+        {"foot", "\x1bOB", {key::Down}},
+        {"foot", "\x1bOH", {key::Home}},
+        {"foot", "\x1b[1;5H", {key::CtrlHome}},
+        {"foot", "\x1b[3~", {key::Del}},
+        {"foot", "\x1bOM", {key::Enter}},
+        {"foot", "\x1b[P", {key::F(1)}},  // in the kitty protocol
+        {"foot", "\x1bOk", {key::KpPlus}},
+
+        // ---- tmux, in application modes
+        {"tmux", "\x1bOA", {key::Up}},
+        {"tmux", "\x1b[1~", {key::Home}},
+        {"tmux", "\x1b[4~", {key::End}},
+        {"tmux", "\x1b[1;5H", {key::CtrlHome}},
+        {"tmux", "\x1b[1;5F", {key::CtrlEnd}},
+        {"tmux", "\x1b[2~", {key::Ins}},
+        {"tmux", "\x1b[3~", {key::Del}},
+        {"tmux", "\x1bOP", {key::F(1)}},
+        {"tmux", "\x1bOM", {key::Enter}},
+        {"tmux", "\x1bOu", {'5'}},
+
         // ---- Linux console
         {"linux", "\x1b[[A", {key::F(1)}},
         {"linux", "\x1b[[B", {key::F(2)}},
@@ -232,7 +330,11 @@ std::vector<Row> rows() {
         {"kitty", "\x1b[1;5H", {key::CtrlHome}},
         {"kitty", "\x1b[13~", {key::F(3)}},
         {"kitty", "\x1b[13;2~", {key::ShiftF(3)}},
-        {"kitty", "\x1b[P", {key::F(1)}},
+        {"kitty", "\x1b[P", {key::F(1)}},  // F1 to F4 as CSI P, Q, S (F3 as CSI 13 ~)
+        {"kitty", "\x1b[Q\x1b[S", {key::F(2), key::F(4)}},
+        {"kitty", "\x1bOA", {key::Up}},  // cursor keys in application mode
+        {"kitty", "\x1bOH", {key::Home}},
+        {"kitty", "\x1b[3~", {key::Del}},
         {"kitty", "\x1b[1;5:1A", {key::Up}},
 
         // ---- xterm modifyOtherKeys mode 2 (also tmux's extended keys)
@@ -362,7 +464,7 @@ TEST(KeyDecoder, InputSplitAnywhereGivesTheSameKeys) {
 }
 
 TEST(KeyDecoder, RowsFollowEachOtherInOneStream) {
-    for (auto dialect : {KeyDecoder::Dialect::Standard, KeyDecoder::Dialect::Rxvt}) {
+    for (auto dialect : {KeyDecoder::Dialect::Standard, KeyDecoder::Dialect::Rxvt, KeyDecoder::Dialect::St}) {
         std::string stream;
         Keys expected;
         for (const Row& row : rows()) {
@@ -375,16 +477,22 @@ TEST(KeyDecoder, RowsFollowEachOtherInOneStream) {
 }
 
 // F13 to F20 are Shift+F1 to Shift+F8 on the Linux console (and wherever
-// the standard dialect is read), Shift+F3 to Shift+F10 in rxvt; TERM says
-// which terminal it is.
+// the standard dialect is read), Shift+F3 to Shift+F10 in rxvt; plain CSI P
+// is Delete in st and F1 elsewhere (the kitty protocol); TERM says which
+// terminal it is.
 TEST(KeyDecoder, TheTerminalNameChoosesTheDialect) {
     struct Case {
         const char* term;
         KeyDecoder::Dialect dialect;
-        KeyCode f13;  // what CSI 25 ~ gives
+        KeyCode f13;               // what CSI 25 ~ gives
+        KeyCode csiP = key::F(1);  // and plain CSI P
     } cases[] = {
         {"rxvt-unicode-256color", KeyDecoder::Dialect::Rxvt, key::ShiftF(3)},
         {"rxvt", KeyDecoder::Dialect::Rxvt, key::ShiftF(3)},
+        {"st-256color", KeyDecoder::Dialect::St, key::ShiftF(1), key::Del},
+        {"st", KeyDecoder::Dialect::St, key::ShiftF(1), key::Del},
+        {"screen.xterm-256color", KeyDecoder::Dialect::Standard, key::ShiftF(1)},
+        {"stterm", KeyDecoder::Dialect::Standard, key::ShiftF(1)},
         {"linux", KeyDecoder::Dialect::Standard, key::ShiftF(1)},
         {"xterm-256color", KeyDecoder::Dialect::Standard, key::ShiftF(1)},
         {"tmux-256color", KeyDecoder::Dialect::Standard, key::ShiftF(1)},
@@ -395,10 +503,10 @@ TEST(KeyDecoder, TheTerminalNameChoosesTheDialect) {
         EXPECT_EQ(KeyDecoder::dialectFor(c.term), c.dialect);
         KeyDecoder d;
         d.setDialect(KeyDecoder::dialectFor(c.term));
-        d.feed("\x1b[25~\x1b[23~\x1b[24$", 0);
+        d.feed("\x1b[25~\x1b[23~\x1b[24$\x1b[P", 0);
         Keys got;
         while (auto k = d.next(0)) got.push_back(*k);
-        EXPECT_EQ(got, (Keys{c.f13, key::F(11), key::ShiftF(12)}));
+        EXPECT_EQ(got, (Keys{c.f13, key::F(11), key::ShiftF(12), c.csiP}));
     }
 }
 
@@ -468,6 +576,34 @@ TEST(KeyDecoder, PasteIsNotCutByTheWait) {
     got.clear();
     while (auto k = d.next(1000)) got.push_back(*k);
     EXPECT_EQ(got, (Keys{key::Down}));
+}
+
+// The keys of a paste are known by the paste they came from; the rest of
+// a paste can be dropped, what has arrived of it and what is still to come,
+// and the keys after its end are kept.
+TEST(KeyDecoder, ThePasteAKeyCameFromAndDroppingTheRest) {
+    KeyDecoder d;
+    d.feed("x\x1b[200~abc", 0);
+    EXPECT_EQ(d.next(0), 'x');
+    EXPECT_EQ(d.lastPaste(), 0u);
+    EXPECT_EQ(d.next(0), 'a');
+    const unsigned first = d.lastPaste();
+    EXPECT_NE(first, 0u);
+    d.dropPaste(first);
+    EXPECT_EQ(d.next(0), std::nullopt) << "b and c are dropped";
+    d.feed("defgh\x1b[20", 10);  // more of it, and part of its end
+    EXPECT_EQ(d.next(10), std::nullopt);
+    d.feed("1~y\x1b[200~zz\x1b[201~", 20);
+    EXPECT_EQ(d.next(20), 'y');
+    EXPECT_EQ(d.lastPaste(), 0u);
+    EXPECT_EQ(d.next(20), 'z');
+    const unsigned second = d.lastPaste();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    d.dropPaste(first);  // an earlier paste: nothing of this one goes
+    EXPECT_EQ(d.next(20), 'z');
+    EXPECT_EQ(d.lastPaste(), second);
+    EXPECT_EQ(d.next(20), std::nullopt);
 }
 
 TEST(KeyDecoder, ResetDropsWhatIsPending) {

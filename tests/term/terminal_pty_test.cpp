@@ -29,253 +29,11 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "term/miniterm.h"
 #include "term/terminal.h"
 
 namespace dk {
 namespace {
-
-// ---- A small terminal emulator -----------------------------------------------------
-// Enough of xterm for what the backend writes: text in UTF-8, CR, LF, BEL,
-// cursor moves, erase display, SGR colours and blink, the modes the backend
-// sets, and the kitty and modifyOtherKeys requests. Autowrap waits at the
-// right edge as xterm's does.
-class MiniTerm {
-public:
-    struct Glyph {
-        char32_t ch = U' ';
-        int fg = -1, bg = -1;  // -1: the terminal's default
-        bool blink = false;
-        bool operator==(const Glyph&) const = default;
-    };
-
-    MiniTerm(int rows = kRows, int cols = kCols) : rows_(rows), cols_(cols), main_(cells()), alt_(cells()) {}
-
-    void feed(std::string_view bytes) {
-        pending_ += bytes;
-        std::size_t i = 0;
-        while (i < pending_.size()) {
-            std::size_t used = step(std::string_view(pending_).substr(i));
-            if (used == 0) break;
-            i += used;
-        }
-        pending_.erase(0, i);
-    }
-
-    const Glyph& at(int row, int col) const { return screen()[std::size_t((row - 1) * cols_ + (col - 1))]; }
-    std::u32string rowText(int row) const {
-        std::u32string s;
-        for (int c = 1; c <= cols_; ++c) s += at(row, c).ch;
-        return s;
-    }
-    // Every cell of the display as a cell of the program shows it.
-    ::testing::AssertionResult shows(const Cells& cells) const {
-        for (int r = 1; r <= kRows; ++r)
-            for (int c = 1; c <= kCols; ++c) {
-                const Cell& want = cells[std::size_t((r - 1) * kCols + (c - 1))];
-                Glyph expect{cp437::toUnicode(want.ch), want.attr & 15, (want.attr >> 4) & 7, bool(want.attr & 0x80)};
-                if (!(at(r, c) == expect))
-                    return ::testing::AssertionFailure() << "cell " << r << "," << c << " shows " << describe(at(r, c))
-                                                         << ", not " << describe(expect);
-            }
-        return ::testing::AssertionSuccess();
-    }
-
-    static std::string describe(const Glyph& g) {
-        char b[64];
-        std::snprintf(b, sizeof b, "U+%04X fg %d bg %d%s", unsigned(g.ch), g.fg, g.bg, g.blink ? " blinking" : "");
-        return b;
-    }
-
-    int row = 1, col = 1;
-    bool cursorVisible = true, altScreen = false, paste = false;
-    int kittyDepth = 0, modifyOtherKeys = 0, bells = 0, scrolls = 0, regionScrolls = 0;
-    bool protocolsOnlyOnAltScreen = true;  // pushed and popped while on the alternate screen
-    std::vector<std::string> unknown;
-
-private:
-    std::vector<Glyph> cells() const { return std::vector<Glyph>(std::size_t(rows_ * cols_)); }
-    std::vector<Glyph>& screen() { return altScreen ? alt_ : main_; }
-    const std::vector<Glyph>& screen() const { return altScreen ? alt_ : main_; }
-
-    // The rows top to bottom move one up (count 1) or down (-1); the row
-    // brought in is blank in the background in force, as xterm does.
-    void scrollRegion(int top, int bottom, int count) {
-        auto& s = screen();
-        const auto first = s.begin() + (top - 1) * cols_, end = s.begin() + bottom * cols_;
-        if (count > 0) {
-            std::copy(first + cols_, end, first);
-            std::fill(end - cols_, end, Glyph{U' ', -1, bg_, false});
-        } else {
-            std::copy_backward(first, end - cols_, end);
-            std::fill(first, first + cols_, Glyph{U' ', -1, bg_, false});
-        }
-    }
-
-    void lineFeed() {
-        if (row == bottom_ && (top_ != 1 || bottom_ != rows_)) {
-            ++regionScrolls;
-            scrollRegion(top_, bottom_, 1);
-            return;
-        }
-        if (row < rows_) {
-            ++row;
-            return;
-        }
-        ++scrolls;
-        scrollRegion(1, rows_, 1);
-    }
-
-    void put(char32_t ch) {
-        if (wrap_) {
-            col = 1;
-            lineFeed();
-            wrap_ = false;
-        }
-        screen()[std::size_t((row - 1) * cols_ + (col - 1))] = Glyph{ch, fg_, bg_, blink_};
-        if (col == cols_) {
-            wrap_ = true;
-        } else {
-            ++col;
-        }
-    }
-
-    std::size_t step(std::string_view s) {
-        auto b = std::uint8_t(s[0]);
-        if (b == 0x1B) return escape(s);
-        if (b == '\r') {
-            col = 1;
-            wrap_ = false;
-        } else if (b == '\n') {
-            lineFeed();
-            wrap_ = false;
-        } else if (b == 0x07) {
-            ++bells;
-        } else if (b >= 0x20) {
-            cp437::Utf8Char c = cp437::decodeUtf8(s);
-            if (c.status == cp437::Utf8Char::Incomplete) return 0;
-            put(c.status == cp437::Utf8Char::Ok ? c.cp : U'\uFFFD');
-            return c.length;
-        }
-        return 1;  // other controls (CAN) do nothing here
-    }
-
-    std::size_t escape(std::string_view s) {
-        if (s.size() < 2) return 0;
-        if (s[1] == 'M') {  // reverse index
-            if (row == top_) {
-                ++regionScrolls;
-                scrollRegion(top_, bottom_, -1);
-            } else if (row > 1) {
-                --row;
-            }
-            wrap_ = false;
-            return 2;
-        }
-        if (s[1] != '[') {
-            unknown.emplace_back(s.substr(0, 2));
-            return 2;
-        }
-        std::size_t j = 2;
-        while (j < s.size() && std::uint8_t(s[j]) >= 0x20 && std::uint8_t(s[j]) <= 0x3F) ++j;
-        if (j >= s.size()) return 0;
-        char f = s[j];
-        std::string_view body = s.substr(2, j - 2);
-        char marker = !body.empty() && std::strchr("<=>?", body[0]) ? body[0] : 0;
-        if (marker) body.remove_prefix(1);
-        std::vector<int> p;
-        std::string num;
-        for (std::size_t k = 0; k <= body.size(); ++k) {
-            if (k == body.size() || body[k] == ';') {
-                p.push_back(num.empty() ? -1 : std::stoi(num));
-                num.clear();
-            } else {
-                num += body[k];
-            }
-        }
-        auto arg = [&p](std::size_t i, int dflt) { return i < p.size() && p[i] > 0 ? p[i] : dflt; };
-        auto clampCursor = [this] {
-            row = std::clamp(row, 1, rows_);
-            col = std::clamp(col, 1, cols_);
-            wrap_ = false;
-        };
-        if (marker == 0 && f == 'r') {  // the scroll region; the cursor goes home
-            top_ = arg(0, 1);
-            bottom_ = std::min(arg(1, rows_), rows_);
-            row = col = 1;
-            wrap_ = false;
-        } else if (marker == 0 && f == 'H') {
-            row = arg(0, 1);
-            col = arg(1, 1);
-            clampCursor();
-        } else if (marker == 0 && f == 'C') {
-            col += arg(0, 1);
-            clampCursor();
-        } else if (marker == 0 && f == 'D') {
-            col -= arg(0, 1);
-            clampCursor();
-        } else if (marker == 0 && f == 'J' && arg(0, 0) == 2) {
-            screen() = cells();
-        } else if (marker == 0 && f == 'm') {
-            sgr(p);
-        } else if (marker == '?' && (f == 'h' || f == 'l')) {
-            bool on = f == 'h';
-            for (int m : p) {
-                if (m == 25) cursorVisible = on;
-                if (m == 2004) paste = on;
-                if (m == 1049 && on != altScreen) {
-                    altScreen = on;
-                    if (on) alt_ = cells();
-                }
-            }
-        } else if (marker == '>' && f == 'u') {
-            ++kittyDepth;
-            protocolsOnlyOnAltScreen &= altScreen;
-        } else if (marker == '<' && f == 'u') {
-            kittyDepth -= arg(0, 1);
-            protocolsOnlyOnAltScreen &= altScreen;
-        } else if (marker == '>' && f == 'm' && arg(0, 0) == 4) {
-            modifyOtherKeys = p.size() > 1 && p[1] > 0 ? p[1] : 0;
-            protocolsOnlyOnAltScreen &= altScreen;
-        } else {
-            unknown.emplace_back(s.substr(0, j + 1));
-        }
-        return j + 1;
-    }
-
-    void sgr(const std::vector<int>& p) {
-        // ANSI colours count red, green, blue from the low bit; kept here
-        // as PC colours (blue, green, red).
-        static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-        for (int v : p) {
-            if (v <= 0) {
-                fg_ = bg_ = -1;
-                blink_ = false;
-            } else if (v >= 30 && v <= 37) {
-                fg_ = kPc[v - 30];
-            } else if (v >= 90 && v <= 97) {
-                fg_ = kPc[v - 90] + 8;
-            } else if (v >= 40 && v <= 47) {
-                bg_ = kPc[v - 40];
-            } else if (v == 39) {
-                fg_ = -1;
-            } else if (v == 49) {
-                bg_ = -1;
-            } else if (v == 5) {
-                blink_ = true;
-            } else if (v == 25) {
-                blink_ = false;
-            }
-        }
-    }
-
-    int rows_, cols_;
-    std::vector<Glyph> main_, alt_;
-    bool wrap_ = false;
-    int top_ = 1, bottom_ = rows_;  // the scroll region
-    int fg_ = -1, bg_ = -1;
-    bool blink_ = false;
-    std::string pending_;
-};
 
 // ---- The painter ------------------------------------------------------------
 
@@ -307,6 +65,8 @@ TEST(TerminalPainter, SgrForAttributeBytes) {
         {0x9E, 0x1E, "\x1b[5m"},        // blink on
         {0x1E, 0x9E, "\x1b[0;93;44m"},  // blink off needs a reset
         {0x4F, 0x4F, ""},
+        {0x1E, TerminalPainter::kDefaultColours, "\x1b[93;44m"},  // after SGR 0, no reset needed
+        {0x9E, TerminalPainter::kDefaultColours, "\x1b[93;44;5m"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << std::hex << r.attr << " after " << r.current);
@@ -392,7 +152,10 @@ TEST(TerminalPainter, AListMovedByOneRowIsScrolledNotRewritten) {
         };
         text(2, 30, "PROPERTY ITEMS", 0x1E);
         for (int i = 0; i < 12; ++i) {
-            const std::string name = "ITEM NUMBER " + std::to_string(first + i) + std::string(40, '.');
+            // Names that differ as a list's do, not in a digit or two.
+            const int n = first + i;
+            const std::string name = std::string(1 + n % 5, char('A' + n * 7 % 26)) + " ITEM NUMBER " +
+                                     std::to_string(n * 7919 % 1000) + std::string(40, char('a' + n % 26));
             text(7 + i, 10, "\xB3 " + name.substr(0, 57) + " \xB3", i == bar ? 0x71 : 0x1F);
         }
         text(24, 2, "Enter to change, Ins to add, Del to delete", 0x1B);
@@ -412,14 +175,73 @@ TEST(TerminalPainter, AListMovedByOneRowIsScrolledNotRewritten) {
         EXPECT_EQ(term.scrolls, 0);
         EXPECT_TRUE(term.unknown.empty());
         // Every row of the list changed: written cell by cell, that is most
-        // of its 12 x 57 characters again.
-        EXPECT_LT(scrolled.size(), std::size_t(12 * 57 / 4)) << testing::PrintToString(scrolled);
+        // of its 12 x 57 characters again; scrolled, the row brought in and
+        // the one the bar stands on.
+        EXPECT_LT(scrolled.size(), std::size_t(12 * 57 / 3)) << testing::PrintToString(scrolled);
         // And the screen keeps showing right afterwards.
         Cells later = after;
         later[5 * kCols + 5] = Cell{'Z', 0x4E};
         term.feed(painter.paint(later, 3, 3));
         EXPECT_TRUE(term.shows(later));
     }
+}
+
+// In a terminal wider and taller than the display, nothing right of column
+// 80 or below row 25 changes: the terminal fills what a scroll brings in,
+// and what it erases, in the colours in force, so those are its own
+// default colours then. Lists in coloured panels with a bar and arrows at
+// their ends move up and down by a row, and change besides.
+TEST(TerminalPainter, ScrollsAndRepaintsLeaveEverythingOutsideTheDisplayAlone) {
+    auto panel = [](int first, int bar, std::uint32_t seed) {
+        Cells cells = mixedCells(seed);
+        for (int r = 5; r <= 20; ++r)
+            for (int c = 2; c <= 79; ++c) {
+                Cell& cell = cells[std::size_t((r - 1) * kCols + c - 1)];
+                const int n = first + r - 5;
+                cell.ch = std::uint8_t(c == 2 || c == 79 ? 0xB3 : 'A' + (n * 7 + c) % 26);
+                cell.attr = r - 5 == bar ? 0x07 : c == 2 || c == 79 ? 0x4F : 0x70;
+            }
+        cells[std::size_t(4 * kCols + 2)] = Cell{0x18, 0x4F};   // an arrow on the first row
+        cells[std::size_t(19 * kCols + 2)] = Cell{0x19, 0x4F};  // and on the last
+        return cells;
+    };
+    MiniTerm term(30, 100);
+    term.feed("\x1b[?1049h");
+    TerminalPainter painter;
+    Lcg g{11};
+    int first = 100, bar = 15;
+    for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        const int step = int(g.next() % 5);
+        if (step == 0) first += 1;
+        if (step == 1) first -= 1;
+        if (step == 2) bar = int(g.next() % 16);
+        Cells cells = panel(first, bar, 5);
+        if (step == 3) cells[g.next() % cells.size()] = Cell{'#', std::uint8_t(g.next() >> 24)};
+        if (round % 40 == 39) painter.invalidate();  // as after a resize
+        term.feed(painter.paint(cells, int(g.next() % 26), 10));
+        ASSERT_TRUE(term.shows(cells));
+        ASSERT_TRUE(term.outsideIsDefault()) << term.firstNonDefaultOutside();
+    }
+    EXPECT_GT(term.regionScrolls, 20);
+    EXPECT_TRUE(term.unknown.empty());
+}
+
+// The frame the cursor was hidden in (the notice of a terminal too small)
+// is forgotten with the rest: the cursor is shown again where it stands.
+TEST(TerminalPainter, TheCursorIsShownAgainAfterAnInvalidate) {
+    MiniTerm term;
+    TerminalPainter painter;
+    Cells cells = mixedCells(4);
+    term.feed(painter.paint(cells, 7, 20));
+    ASSERT_TRUE(term.cursorVisible);
+    term.feed("\x1b[?25l\x1b[0m\x1b[2J");  // someone hid it
+    painter.invalidate();
+    term.feed(painter.paint(cells, 7, 20));
+    EXPECT_TRUE(term.cursorVisible);
+    EXPECT_EQ(term.row, 7);
+    EXPECT_EQ(term.col, 20);
+    EXPECT_TRUE(term.shows(cells));
 }
 
 TEST(TerminalPainter, InvalidateRepaintsEverything) {
@@ -626,6 +448,8 @@ void expectTakenOver(PtyProbe& p) {
     EXPECT_GT(p.out.find("\x1b[>4;2m"), alt) << "modifyOtherKeys after entering the alternate screen";
     EXPECT_TRUE(p.term.altScreen);
     EXPECT_TRUE(p.term.paste);
+    EXPECT_TRUE(p.term.cursorKeysApplication);
+    EXPECT_TRUE(p.term.keypadApplication);
     EXPECT_FALSE(p.term.cursorVisible);
     EXPECT_EQ(p.term.kittyDepth, 1);
     EXPECT_EQ(p.term.modifyOtherKeys, 2);
@@ -643,6 +467,8 @@ void expectGivenBack(PtyProbe& p, std::size_t from) {
     EXPECT_LT(tail.rfind("\x1b[?2004l"), main);
     EXPECT_FALSE(p.term.altScreen);
     EXPECT_FALSE(p.term.paste);
+    EXPECT_FALSE(p.term.cursorKeysApplication);
+    EXPECT_FALSE(p.term.keypadApplication);
     EXPECT_TRUE(p.term.cursorVisible);
     EXPECT_EQ(p.term.kittyDepth, 0);
     EXPECT_EQ(p.term.modifyOtherKeys, 0);
@@ -802,6 +628,24 @@ TEST(TerminalPty, TooSmallShowsANoticeUntilEnlarged) {
     p.type("q");
     ASSERT_TRUE(p.untilEnd());
     EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0);
+}
+
+TEST(TerminalPty, TheCursorComesBackWhereItStoodAfterTheTerminalWasTooSmall) {
+    PtyProbe p(kCols, kRows, {"cursor"});
+    ASSERT_TRUE(p.untilBells(1));
+    ASSERT_TRUE(p.term.cursorVisible);
+    EXPECT_EQ(p.term.row, 5);
+    EXPECT_EQ(p.term.col, 10);
+    p.resize(60, 20);
+    ASSERT_TRUE(p.until([&p] { return !p.term.cursorVisible; }));
+    p.resize(90, 28);
+    p.term = MiniTerm(28, 90);
+    p.term.feed("\x1b[?1049h\x1b[?25l");  // the notice left it hidden
+    ASSERT_TRUE(p.until([&p] { return p.term.shows(probeScreen()) && p.term.cursorVisible; }));
+    EXPECT_EQ(p.term.row, 5);
+    EXPECT_EQ(p.term.col, 10);
+    p.type("q");
+    ASSERT_TRUE(p.untilEnd());
 }
 
 TEST(TerminalPty, KeysArriveThroughTheDecoder) {

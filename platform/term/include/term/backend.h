@@ -44,6 +44,11 @@ public:
     // not at all when 0) and gives key::None when none came in time. With
     // Take::Yes the key is taken; otherwise it stays to be read again.
     virtual KeyCode nextKey(int timeoutMs, Take take) = 0;
+    // Whether the key last taken came from a paste (the terminal's
+    // bracketed paste).
+    virtual bool pasted() const { return false; }
+    // Drops what is left of the paste the key last taken came from.
+    virtual void dropPaste() {}
 };
 
 // The clock and calendar.

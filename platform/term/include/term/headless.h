@@ -30,11 +30,12 @@ public:
 
     // Queues keys by code.
     void keys(std::initializer_list<KeyCode> codes);
-    void key(KeyCode code) { queue_.push_back(code); }
+    void key(KeyCode code) { queue_.push_back({code, 0}); }
     // Queues each character of code page 437 text as its own key.
     void type(std::string_view text);
     // Queues raw terminal bytes; they are decoded as a terminal's would be,
-    // including the Esc wait.
+    // including the Esc wait, and the keys of a bracketed paste are known
+    // as pasted.
     void bytes(std::string_view raw);
     // Called before each key is read, with the number of keys read so far;
     // lets a test look at the display between keys.
@@ -61,6 +62,8 @@ public:
 
     void present(const Cells& cells, int cursorRow, int cursorCol) override;
     KeyCode nextKey(int timeoutMs, Take take) override;
+    bool pasted() const override { return takenPaste_ != 0; }
+    void dropPaste() override;
     void beep() override { ++beeps_; }
     Day today() override { return today_; }
     long clock() override { return clock_; }
@@ -70,7 +73,12 @@ public:
     void cancel() override { ++cancels; }
 
 private:
-    std::deque<KeyCode> queue_;
+    struct Queued {
+        KeyCode key;
+        unsigned paste;  // 0: typed
+    };
+    std::deque<Queued> queue_;
+    unsigned pastes_ = 0, takenPaste_ = 0;
     Cells shown_{};
     int curRow_ = 0, curCol_ = 0;
     int beeps_ = 0, read_ = 0;

@@ -16,8 +16,9 @@ public:
     // The function keys F11 to F20 (CSI 23 ~ to CSI 34 ~) mean different
     // keys in different terminals: the Linux console sends F13 to F20 for
     // Shift+F1 to Shift+F8, rxvt sends F11 to F20 for Shift+F1 to
-    // Shift+F10. Everything else is read alike.
-    enum class Dialect { Standard, Rxvt };
+    // Shift+F10. Plain CSI P is Delete in st (with its keypad in numeric
+    // mode) and F1 in the kitty protocol. Everything else is read alike.
+    enum class Dialect { Standard, Rxvt, St };
     // The dialect of a terminal by its TERM name.
     static Dialect dialectFor(std::string_view term);
 
@@ -38,6 +39,14 @@ public:
     // Drops everything pending.
     void reset();
 
+    // The paste the key last given by next() came from (a bracketed paste:
+    // its printable characters, each a key), numbered from 1; 0 for a key
+    // typed. Keys that follow with the same number belong to that paste.
+    unsigned lastPaste() const { return lastPaste_; }
+    // Drops what is left of that paste: its keys decoded and not yet
+    // taken, and the rest of its text as it arrives, to its end.
+    void dropPaste(unsigned paste);
+
     static constexpr int kEscWaitMs = 50;
 
 private:
@@ -45,8 +54,15 @@ private:
     Dialect dialect_ = Dialect::Standard;
     std::string buf_;
     long lastByteMs_ = 0;
-    std::deque<KeyCode> keys_;
+    struct Decoded {
+        KeyCode key;
+        unsigned paste;  // 0: typed
+    };
+    std::deque<Decoded> keys_;
     bool inPaste_ = false;
+    bool dropping_ = false;  // the open paste's text is dropped
+    unsigned pastes_ = 0;    // the number of the last paste begun
+    unsigned lastPaste_ = 0;
     std::string pasteTail_;
 };
 

@@ -23,22 +23,31 @@ class TerminalPainter {
 public:
     // The next paint draws every cell (at start, after a resize, after the
     // terminal was lent to someone else).
-    void invalidate() { valid_ = false; }
+    // The cursor's state is then unknown too: whoever drew in between
+    // (the notice of a terminal too small, the terminal taken back after a
+    // stop) may have hidden it.
+    void invalidate() {
+        valid_ = false;
+        cursorShown_ = -1;
+    }
     std::string paint(const Cells& cells, int cursorRow, int cursorCol);
 
     // The SGR sequence for an attribute byte, given the one in force
-    // (-1: unknown). Empty when nothing changes.
+    // (-1: unknown, kDefaultColours: the terminal's own after SGR 0).
+    // Empty when nothing changes.
+    static constexpr int kDefaultColours = -2;
     static std::string sgr(int attr, int current);
 
 private:
     std::string moveString(int row, int col) const;
     // Scrolls the band of rows that moved one row up or down, when that
-    // saves writing at least two rows; gives the row it left blank, or 0.
+    // saves bytes, with the terminal's default colours in force; gives the
+    // row it left blank, or 0.
     int scrollBand(std::string& out, const Cells& cells);
     void moveTo(std::string& out, int row, int col);
     Cells shown_{};
     bool valid_ = false;
-    int attr_ = -1;          // the attribute in force on the terminal, -1 unknown
+    int attr_ = -1;          // the attribute in force on the terminal, -1 unknown, or kDefaultColours
     int row_ = 0, col_ = 0;  // where the terminal's cursor is, 0 unknown; col 81: past the edge
     int cursorShown_ = -1;   // -1 unknown
 };
@@ -64,6 +73,8 @@ public:
     void present(const Cells& cells, int cursorRow, int cursorCol) override;
     KeyCode nextKey(int timeoutMs, Take take) override;
     void beep() override;
+    bool pasted() const override;
+    void dropPaste() override;
     Day today() override;
     long clock() override;
 

@@ -51,6 +51,9 @@ public:
     // code, 0 if none came; the key stays to be read.
     KeyCode waitKey(long hundredths);
     void beep();
+    // Whether the key last read came from a paste; drops the rest of it.
+    bool pasted() { return backend().pasted(); }
+    void dropPaste() { backend().dropPaste(); }
     Day today();
     long clock();
 
