@@ -209,7 +209,7 @@ TEST_F(RestoreKills, TheProgramBacksUpARunThatWrote) {
     const auto m = backup::readManifest(readFile(folder + "/MANIFEST"), &why);
     ASSERT_TRUE(m) << why;
     EXPECT_TRUE(m->automatic);
-    EXPECT_EQ(m->madeBy, "domustak 2.0");
+    EXPECT_EQ(m->madeBy, "domustak " DOMUSTAK_VERSION);
     const Result v = runProgram({"verify", folder}, data);
     EXPECT_EQ(v.status, 0) << v.out << v.err;
     EXPECT_EQ(runProgram({"-C", folder, "export", "--format", "json"}, data).out, beforeJson);
