@@ -61,9 +61,8 @@ protected:
 // End puts the bar on the page's last row; the Down after it scrolls the
 // list by one row. The frame that moves the list is painted with a scroll
 // region and the few cells the scroll does not bring: the row that comes
-// into view, the bar, the arrows at the list's ends. (The name locator's
-// pause may show a frame before it, the bar taken off its row: that frame
-// is the locator's, not the list's.)
+// into view, the bar, the arrows at the list's ends. A navigation key
+// does not wait for the name locator, so the move is the only frame.
 TEST_F(ViewAllBytes, OneDownAtThePageEndScrollsTheListInFewBytes) {
     script = {key::End, key::Down, key::Esc};
     run(proc::VIEWALL);
@@ -89,10 +88,11 @@ TEST_F(ViewAllBytes, OneDownAtThePageEndScrollsTheListInFewBytes) {
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(term.regionScrolls - scrollsBefore, 1) << "the list is scrolled by the terminal";
     EXPECT_TRUE(term.unknown.empty());
-    // Written cell by cell, the list's move cost 555 bytes.
-    EXPECT_LT(writes.back(), 555u / 2);
+    // Written cell by cell, the list's move cost 555 bytes; everything the
+    // Down writes stays under half of that.
     std::size_t total = 0;
     for (std::size_t w : writes) total += w;
+    EXPECT_LT(total, 555u / 2);
     std::printf("one Down at the page's end: the list's move %zu bytes; %zu bytes in %zu writes\n", writes.back(),
                 total, writes.size());
 }
