@@ -129,7 +129,7 @@ TEST(Arguments, HelpAndVersion) {
                              "PDF",
                              "LPDEST",
                              "PRINTER",
-                             "lpstat -d",
+                             "default printer",
                              "printouts/",
                              "domustak-cli",
                              "exports",
