@@ -34,7 +34,8 @@ std::string temporaryFolder() {
 
 }  // namespace
 
-SystemPrinter::SystemPrinter(std::string folder) : folder_(std::move(folder)), prn_(folder_ + "/PRN") {}
+SystemPrinter::SystemPrinter(std::string folder)
+    : folder_(std::move(folder)), prn_(folder_ == "." ? "PRN" : folder_ + "/PRN") {}
 
 bool SystemPrinter::print(std::string_view bytes, std::string& error) {
     if (route_ == Route::None) {
