@@ -57,8 +57,8 @@ std::optional<print::Paper> paperOption(const std::string& given, Form form) {
     return p;
 }
 
-void deliverPrintout(Context& cx, const std::string& output, Form form, std::string_view stream,
-                     std::string_view title, std::optional<print::Paper> paper) {
+void deliverPrintout(Context& cx, const std::string& output, Form form, std::string_view stream, std::string_view title,
+                     std::optional<print::Paper> paper) {
     if (form == Form::Raw) return deliver(cx, output, std::string(stream));
     const print::Pages pages = print::layout(stream);
     if (form == Form::Text) return deliver(cx, output, print::toText(pages));
@@ -72,8 +72,8 @@ void deliverPrintout(Context& cx, const std::string& output, Form form, std::str
 // The earliest and the latest purchase date within [from, to] of the items
 // of the selections (blank: any), as the list reports pick them: nothing
 // when no item is there.
-std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category,
-                                               std::string_view location, std::string_view owner) {
+std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category, std::string_view location,
+                                               std::string_view owner) {
     std::optional<std::pair<Day, Day>> span;
     auto matches = [](std::string_view chosen, std::string_view value) {
         return chosen.empty() || foldCase(chosen) == foldCase(value);
@@ -193,8 +193,8 @@ public:
         // A range not given is the one the listed items span, so that the
         // heading says which dates the list covers.
         if ((report->needs & NeedsDates) && (from_.empty() || to_.empty())) {
-            if (const auto span = datesListed(HTF.STARTDATE, HTF.ENDDATE, category.clip(), location.clip(),
-                                              owner.clip())) {
+            if (const auto span =
+                    datesListed(HTF.STARTDATE, HTF.ENDDATE, category.clip(), location.clip(), owner.clip())) {
                 if (from_.empty()) HTF.STARTDATE = span->first;
                 if (to_.empty()) HTF.ENDDATE = span->second;
             }

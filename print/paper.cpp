@@ -64,12 +64,11 @@ Paper systemPaper() {
 Placement placement(Paper p) {
     const PaperDef& paper = paperDef(p);
     const double lineWidth = double(kLineSteps) / kStepsPerInch * 72;  // 576 pt
-    const double sheetHeight = kLinesPerPage * kLineHeight;             // 792 pt
-    const double scale = std::min({1.0, (paper.width - 2 * kPaperMargin) / lineWidth,
-                                   (paper.height - 2 * kPaperMargin) / sheetHeight});
-    return {.scale = scale,
-            .left = (paper.width - lineWidth * scale) / 2,
-            .top = (paper.height - sheetHeight * scale) / 2};
+    const double sheetHeight = kLinesPerPage * kLineHeight;            // 792 pt
+    const double scale =
+        std::min({1.0, (paper.width - 2 * kPaperMargin) / lineWidth, (paper.height - 2 * kPaperMargin) / sheetHeight});
+    return {
+        .scale = scale, .left = (paper.width - lineWidth * scale) / 2, .top = (paper.height - sheetHeight * scale) / 2};
 }
 
 }  // namespace dk::print

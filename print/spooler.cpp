@@ -183,8 +183,7 @@ SpoolResult spool(std::string_view pdf, std::string_view title, const std::funct
         for (std::size_t at = 0; at < pdf.size(); at += kChunk) {
             if (c.stopping()) return;
             c.step();
-            if (cupsWriteRequestData(http, pdf.data() + at, std::min(kChunk, pdf.size() - at)) !=
-                HTTP_STATUS_CONTINUE)
+            if (cupsWriteRequestData(http, pdf.data() + at, std::min(kChunk, pdf.size() - at)) != HTTP_STATUS_CONTINUE)
                 return refused("the printout could not be sent to " + r.destination + ": " + cupsSays());
         }
         c.step();

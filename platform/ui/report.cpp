@@ -5,8 +5,8 @@
 #include "ui/report.h"
 
 #include <algorithm>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "base/cp437.h"
 #include "ui/runtime.h"
@@ -439,8 +439,7 @@ ScreenDef boxScreen(std::uint8_t color, std::string_view title, const std::vecto
     auto centred = [](std::string_view utf8) {
         const std::size_t chars = cp437::fromUtf8(utf8).size();
         const std::size_t before = (kTextWidth - chars) / 2;
-        return "│" + std::string(before, ' ') + std::string(utf8) + std::string(kTextWidth - chars - before, ' ') +
-               "│";
+        return "│" + std::string(before, ' ') + std::string(utf8) + std::string(kTextWidth - chars - before, ' ') + "│";
     };
     std::string rule;
     for (int i = 0; i < kTextWidth; ++i) rule += "─";
@@ -455,8 +454,7 @@ ScreenDef boxScreen(std::uint8_t color, std::string_view title, const std::vecto
 
 // Shows the box with the text (UTF-8) and gives the key that closes it.
 template <typename Answer>
-void showBox(std::uint8_t color, std::string_view title, std::string_view text, std::string_view keys,
-             Answer answer) {
+void showBox(std::uint8_t color, std::string_view title, std::string_view text, std::string_view keys, Answer answer) {
     Runtime& r = rt();
     const KeyCode last = r.lastKey;  // the caller's KEYCODE() outlives the box
     {

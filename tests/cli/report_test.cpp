@@ -12,8 +12,8 @@
 #include "menus/procedures.h"
 #include "term/headless.h"
 #include "term/terminal.h"
-#include "ui/runtime.h"
 #include "tests/print/poppler.h"
+#include "ui/runtime.h"
 
 namespace dk::cli::testing {
 namespace {

@@ -4,8 +4,8 @@
 // that hangs brings up the printer box in its time with the whole reason,
 // repeated on standard error at the end; without a spooler the notice names
 // the file kept; and a PRN that stops taking data is given up with F12.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,7 +96,10 @@ TEST(Printer, WithoutPrnThePrintoutGoesToTheSpoolerAsAPdfInAnyLocale) {
     ASSERT_FALSE(locales.empty()) << "the German locale could not be made";
     for (const char* lang : {"C.UTF-8", "de_DE.UTF-8"}) {
         SCOPED_TRACE(lang);
-        TmuxSession s("LANG=" + std::string(lang) + " LC_ALL=" + lang + " LOCPATH=" + shellQuote(locales) + " " +
+        // glibc keeps a LOCPATH for good, which LeakSanitizer would call a leak.
+        const std::string lsan =
+            "LSAN_OPTIONS=suppressions=" + shellQuote(DOMUSTAK_SOURCE_DIR "/tests/support/locpath.supp") + " ";
+        TmuxSession s(lsan + "LANG=" + std::string(lang) + " LC_ALL=" + lang + " LOCPATH=" + shellQuote(locales) + " " +
                       spooler().server() + " HOME=" + shellQuote(scratch.path.string()) + " " +
                       shellQuote(DOMUSTAK_BINARY));
         printWorksheet(s);
@@ -126,7 +129,8 @@ TEST(Printer, ASpoolerThatHangsIsTheBoxInItsTimeWithTheWholeReason) {
     printWorksheet(s);
     // Keys typed while it waits are not played back afterwards.
     s.sendKeys({"Escape", "Escape"});
-    ASSERT_TRUE(s.waitForText("THE PRINTER DID NOT TAKE THE REPORT", TmuxSession::Capture::Screen, std::chrono::seconds(15)))
+    ASSERT_TRUE(
+        s.waitForText("THE PRINTER DID NOT TAKE THE REPORT", TmuxSession::Capture::Screen, std::chrono::seconds(15)))
         << s.capture();
     // The whole reason, over two lines of the box.
     const std::string box = boxText(s);
@@ -158,7 +162,8 @@ TEST(Printer, WithoutASpoolerTheNoticeNamesTheFileKept) {
     ASSERT_TRUE(std::regex_match(box, m,
                                  std::regex("THERE IS NO PRINTER: THE REPORT IS SAVED AS "
                                             "printouts/([0-9]{8}-[0-9]{6}-worksheet\\.pdf) Press any key to go on")))
-        << box << "\n" << s.capture();
+        << box << "\n"
+        << s.capture();
     EXPECT_TRUE(fs::exists(fs::path(s.dir()) / "printouts" / std::string(m[1])));
     s.sendKeys({"x"});
     ASSERT_TRUE(s.waitForGone("THERE IS NO PRINTER")) << s.capture();

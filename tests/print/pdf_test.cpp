@@ -151,8 +151,8 @@ TEST(Paper, IsTheSystemsDefaultLetterOrA4) {
     };
     // Nearer: the smaller distance between the corners (legal, 612 x 1008,
     // is 167 pt from A4 and 216 from Letter).
-    const Case cases[] = {{"a4", Paper::A4},     {"letter", Paper::Letter},   {"Letter", Paper::Letter},
-                          {"a3", Paper::A4},     {"executive", Paper::Letter}, {"legal", Paper::A4},
+    const Case cases[] = {{"a4", Paper::A4},           {"letter", Paper::Letter},    {"Letter", Paper::Letter},
+                          {"a3", Paper::A4},           {"executive", Paper::Letter}, {"legal", Paper::A4},
                           {"statement", Paper::Letter}};
     const char* saved = std::getenv("PAPERSIZE");
     const std::string restore = saved ? saved : "";
@@ -300,8 +300,8 @@ TEST_P(Printout, PutsEveryWordAtItsCellInItsLineBandOnEitherPaper) {
 // other: from column 1 to column 80 is 79 pitches, from line 1 to line 66
 // 65 line heights, at the same scale.
 TEST_F(Pdf, TheFirstAndLastColumnsAndLinesAreWholePitchesApart) {
-    std::string stream = "A" + std::string(78, ' ') + "B\r\n" + std::string(64, '\n') + "C" + std::string(78, ' ') +
-                         "D\r\n";
+    std::string stream =
+        "A" + std::string(78, ' ') + "B\r\n" + std::string(64, '\n') + "C" + std::string(78, ' ') + "D\r\n";
     for (const PaperCase& paper : kPaperCases) {
         SCOPED_TRACE(paper.size);
         const poppler::Output bbox = run({"pdftotext", "-bbox", render(stream, "corners", paper.paper), "-"});

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The printer PRN: the raw stream appended to a file, link or named pipe,
 // opened once for a whole printout.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -31,8 +31,8 @@ using testing_support::slurpFile;
 // The scheduler of this program, with its three queues: office the default.
 Cupsd& spooler() {
     Cupsd& c = testing_support::sharedCupsd();
-    static const bool queues = c.why().empty() && c.addQueue("office", true) && c.addQueue("desk", false) &&
-                               c.addQueue("hall", false);
+    static const bool queues =
+        c.why().empty() && c.addQueue("office", true) && c.addQueue("desk", false) && c.addQueue("hall", false);
     EXPECT_TRUE(queues) << c.log();
     return c;
 }

@@ -52,8 +52,8 @@ inline std::string cupsdMissing() {
     return {};
 }
 
-#define DOMUSTAK_NEED_CUPSD()                                                                          \
-    do {                                                                                               \
+#define DOMUSTAK_NEED_CUPSD()                                                                                 \
+    do {                                                                                                      \
         if (const std::string why = ::dk::testing_support::cupsdMissing(); !why.empty()) GTEST_SKIP() << why; \
     } while (0)
 
