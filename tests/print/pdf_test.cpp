@@ -61,7 +61,7 @@ protected:
 
     // The stream rendered to a PDF file in the scratch folder.
     std::string render(const std::string& stream, const std::string& title, Paper paper = Paper::Letter) {
-        const std::string path = dir / (title + "-" + paperDef(paper).name + ".pdf");
+        std::string path = dir / (title + "-" + paperDef(paper).name + ".pdf");
         std::string error;
         PdfOptions options;
         options.paper = paper;
