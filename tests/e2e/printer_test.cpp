@@ -14,6 +14,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/cupsd.h"
@@ -148,6 +149,16 @@ TEST(Printer, ASpoolerThatHangsIsTheBoxInItsTimeWithTheWholeReason) {
     EXPECT_EQ(slurpFile(err), "domustak: the printer did not take a report: KEPT IN printouts/" + file +
                                   " (the print spooler did not answer in 2 seconds)\n");
     EXPECT_TRUE(fs::exists(fs::path(s.dir()) / "printouts" / file)) << "kept when given up";
+
+    // F12 while it waits gives the printout up at once: no box, nothing kept.
+    TmuxSession t(spooler().server() + " DOMUSTAK_SPOOLER_TIMEOUT=600 " + shellQuote(DOMUSTAK_BINARY));
+    printWorksheet(t);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // past the last block, waiting on the spooler
+    t.sendKeys({"F12"});
+    EXPECT_TRUE(t.waitForText("PRINTED LISTINGS MENU")) << t.capture();
+    leave(t);
+    EXPECT_EQ(t.capture().find("THE PRINTER DID NOT"), std::string::npos) << t.capture();
+    EXPECT_FALSE(fs::exists(fs::path(t.dir()) / "printouts"));
 }
 
 TEST(Printer, WithoutASpoolerTheNoticeNamesTheFileKept) {
