@@ -6,18 +6,18 @@
 #include <CLI/CLI.hpp>
 #include <ctime>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
 
 #include "base/cp437.h"
 #include "base/values.h"
 #include "cli/command.h"
-#include "cli/output.h"
 #include "cli/store.h"
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
 #include "menus/procedures.h"
+#include "print/files.h"
 #include "print/render.h"
 #include "reports/names.h"
 #include "term/headless.h"
@@ -57,17 +57,88 @@ std::optional<print::Paper> paperOption(const std::string& given, Form form) {
     return p;
 }
 
-void deliverPrintout(Context& cx, const std::string& output, Form form, std::string_view stream, std::string_view title,
-                     std::optional<print::Paper> paper) {
-    if (form == Form::Raw) return deliver(cx, output, std::string(stream));
-    const print::Pages pages = print::layout(stream);
-    if (form == Form::Text) return deliver(cx, output, print::toText(pages));
-    std::string pdf, error;
-    print::PdfOptions options;
-    options.paper = paper;
-    if (!print::renderPdf(pages, title, pdf, error, options)) throw Refused("cannot make the PDF: " + error);
-    deliver(cx, output, pdf);
-}
+// A printout written as it is made, so that memory does not grow with
+// it: the raw stream as it comes, or laid out a page at a time into text
+// or a PDF; to standard output, or to a file put in place when complete.
+class PrintoutSink {
+public:
+    PrintoutSink(Context& cx, std::string output, Form form, std::string_view title, std::optional<print::Paper> paper)
+        : cx_(cx), given_(std::move(output)), form_(form) {
+        if (given_ != "-") file_ = std::make_unique<print::FileWriter>(cx.path(given_));
+        if (form_ == Form::Raw) return;
+        layout_ = std::make_unique<print::PageLayout>([this](print::Page&& page) { pageDone(page); });
+        if (form_ == Form::Pdf) {
+            print::PdfOptions options;
+            options.paper = paper;
+            pdf_ = std::make_unique<print::PdfWriter>(
+                title, [this](std::string_view bytes) { return put(bytes); }, options);
+        }
+    }
+
+    // Throw Refused once anything could not be made or written.
+    void add(std::string_view bytes) {
+        if (layout_)
+            layout_->feed(bytes);
+        else
+            put(bytes);
+        check();
+    }
+    void finish() {
+        if (layout_) layout_->finish();
+        std::string error;
+        if (pdf_ && !pdf_->finish(error) && pdfError_.empty() && writeError_.empty()) pdfError_ = error;
+        check();
+        if (file_ && !file_->commit()) writeError_ = file_->error();
+        check();
+    }
+
+private:
+    void pageDone(const print::Page& page) {
+        if (form_ == Form::Text) {
+            if (layout_->pages() > 1) put("\f");
+            put(print::pageText(page));
+            return;
+        }
+        std::string error;
+        if (!pdf_->page(page, error) && pdfError_.empty() && writeError_.empty()) pdfError_ = error;
+    }
+    bool put(std::string_view bytes) {
+        if (!writeError_.empty()) return false;
+        if (!file_) {
+            cx_.out.write(bytes.data(), std::streamsize(bytes.size()));
+            return true;
+        }
+        if (file_->write(bytes)) return true;
+        writeError_ = file_->error();
+        return false;
+    }
+    void check() const {
+        // Named as the user gave it, with the reason.
+        if (!writeError_.empty()) throw Refused("cannot write " + given_ + writeError_.substr(writeError_.rfind(": ")));
+        if (!pdfError_.empty()) throw Refused("cannot make the PDF: " + pdfError_);
+    }
+
+    Context& cx_;
+    std::string given_;
+    Form form_;
+    std::unique_ptr<print::FileWriter> file_;
+    std::unique_ptr<print::PageLayout> layout_;
+    std::unique_ptr<print::PdfWriter> pdf_;
+    std::string writeError_, pdfError_;
+};
+
+// The report procedures' printer: each block goes on to the sink.
+class SinkPrinter : public Printer {
+public:
+    explicit SinkPrinter(PrintoutSink& sink) : sink_(sink) {}
+    bool print(std::string_view bytes, std::string&) override {
+        sink_.add(bytes);
+        return true;
+    }
+
+private:
+    PrintoutSink& sink_;
+};
 
 // The earliest and the latest purchase date within [from, to] of the items
 // of the selections (blank: any), as the list reports pick them: nothing
@@ -211,11 +282,13 @@ public:
             HIF.OWNERNAME = owner;
         }
 
+        PrintoutSink sink(cx, output_, form, report->name, paper);
+        SinkPrinter printer(sink);
         HeadlessBackend headless;
         const std::time_t now = std::time(nullptr);
         headless.setToday(localDay(now));
         headless.setClock(localClock(now, 0));
-        rt().attach(&headless, &headless);
+        rt().attach(&headless, &printer);
         resetRunTime();
         registerProcedures();
         struct Detach {
@@ -226,7 +299,7 @@ public:
         } catch (const ScriptExhausted&) {
             throw Refused("the report " + name_ + " stopped to ask for a key");
         }
-        deliverPrintout(cx, output_, form, headless.printed, report->name, paper);
+        sink.finish();
         return kOk;
     }
 
@@ -252,10 +325,12 @@ public:
         const std::string path = cx.path(input_);
         std::ifstream in(path, std::ios::binary);
         if (!in) throw Refused("cannot read " + input_);
-        const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        PrintoutSink sink(cx, output_, form, std::filesystem::path(input_).filename().string(), paper);
+        std::string block(64 * 1024, '\0');
+        while (in.read(block.data(), std::streamsize(block.size())) || in.gcount() > 0)
+            sink.add(std::string_view(block.data(), std::size_t(in.gcount())));
         if (in.bad()) throw Refused("cannot read " + input_);
-        std::string title = std::filesystem::path(input_).filename().string();
-        deliverPrintout(cx, output_, form, stream, title, paper);
+        sink.finish();
         return kOk;
     }
 

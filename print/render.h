@@ -40,6 +40,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -134,6 +136,36 @@ using Pages = std::vector<Page>;
 // line takes one line more.
 Pages layout(std::string_view stream);
 
+// layout() a page at a time, for a printout too long to hold: the stream
+// is fed in pieces (cut anywhere), and each page is handed on as soon as
+// the paper has left it; finish() hands on the last.
+class PageLayout {
+public:
+    explicit PageLayout(std::function<void(Page&&)> pageDone);
+    void feed(std::string_view bytes);
+    void finish();
+    // The pages handed on so far.
+    std::size_t pages() const { return pages_; }
+
+private:
+    void carriageReturn();
+    void lineFeed();
+    void strike(unsigned char b);
+    void handOn();
+
+    std::function<void(Page&&)> done_;
+    Page page_;             // the page the head is on
+    std::size_t line_ = 0;  // line feeds so far: the head is on line line_ % 66 of the page
+    std::size_t pages_ = 0;
+    int column_ = 1;
+    int position_ = 0;
+    Pitch pitch_ = Pitch::Pica;
+    bool escape_ = false;  // the last byte was an escape
+};
+
+// One page as toText() writes it, without the form feed before it.
+std::string pageText(const Page& page);
+
 // The pages as UTF-8 text: each printed line with its trailing blanks
 // dropped and a line feed after it, a page's trailing empty lines dropped,
 // each page after the first starting with a form feed. Where characters
@@ -153,6 +185,26 @@ struct PdfOptions {
 // or cairo fails.
 bool renderPdf(const Pages& pages, std::string_view title, std::string& pdf, std::string& error,
                const PdfOptions& options = {});
+
+// renderPdf a page at a time, for a printout too long to hold: the PDF's
+// bytes go to write as they are made (write gives false when it cannot
+// take them). page() and finish() give false, with the reason, once
+// anything failed (the font, cairo, the writing); finish() makes one blank
+// page when no page came.
+class PdfWriter {
+public:
+    using Write = std::function<bool(std::string_view)>;
+    PdfWriter(std::string_view title, Write write, const PdfOptions& options = {});
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+    bool page(const Page& p, std::string& error);
+    bool finish(std::string& error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // renderPdf into the file at path, replacing it. The PDF is written to a
 // new file in the same folder and renamed over path once complete, so a
