@@ -55,12 +55,11 @@ protected:
         ::unsetenv("PRINTER");
     }
     void TearDown() override {
+        if (root.empty()) return;  // skipped
         spooler().resume();
         for (const char* v : {"CUPS_SERVER", "LPDEST", "PRINTER", "DOMUSTAK_SPOOLER_TIMEOUT", "TMPDIR"}) ::unsetenv(v);
-        if (!root.empty()) {
-            fs::permissions(data, fs::perms::owner_all);
-            fs::remove_all(root);
-        }
+        fs::permissions(data, fs::perms::owner_all);
+        fs::remove_all(root);
     }
     std::vector<std::string> printouts() {
         std::vector<std::string> names;
