@@ -6,18 +6,18 @@
 #include <CLI/CLI.hpp>
 #include <ctime>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
 
 #include "base/cp437.h"
 #include "base/values.h"
 #include "cli/command.h"
-#include "cli/output.h"
 #include "cli/store.h"
 #include "data/files.h"
 #include "frame/directory.h"
 #include "frame/globals.h"
 #include "menus/procedures.h"
+#include "print/files.h"
 #include "print/render.h"
 #include "reports/names.h"
 #include "term/headless.h"
@@ -43,14 +43,124 @@ Form formOf(const std::string& output, bool rawAllowed) {
                      " (or be - for the text on standard output)");
 }
 
-void deliverPrintout(Context& cx, const std::string& output, Form form, std::string_view stream,
-                     std::string_view title) {
-    if (form == Form::Raw) return deliver(cx, output, std::string(stream));
-    const print::Pages pages = print::layout(stream);
-    if (form == Form::Text) return deliver(cx, output, print::toText(pages));
-    std::string pdf, error;
-    if (!print::renderPdf(pages, title, pdf, error)) throw Refused("cannot make the PDF: " + error);
-    deliver(cx, output, pdf);
+// --paper: the paper of a PDF, the system's default when not given.
+void declarePaper(CLI::App& sub, std::string& paper) {
+    sub.add_option("--paper", paper, "The paper of a PDF: a4 or letter (default: the system's, from libpaper)")
+        ->option_text("a4|letter");
+}
+
+std::optional<print::Paper> paperOption(const std::string& given, Form form) {
+    if (given.empty()) return std::nullopt;
+    const std::optional<print::Paper> p = print::paperNamed(given);
+    if (!p) throw UsageError("--paper " + given + ": the paper is a4 or letter");
+    if (form != Form::Pdf) throw UsageError("--paper is for a PDF (-o FILE.pdf)");
+    return p;
+}
+
+// A printout written as it is made, so that memory does not grow with
+// it: the raw stream as it comes, or laid out a page at a time into text
+// or a PDF; to standard output, or to a file put in place when complete.
+class PrintoutSink {
+public:
+    PrintoutSink(Context& cx, std::string output, Form form, std::string_view title, std::optional<print::Paper> paper)
+        : cx_(cx), given_(std::move(output)), form_(form) {
+        if (given_ != "-") file_ = std::make_unique<print::FileWriter>(cx.path(given_));
+        if (form_ == Form::Raw) return;
+        layout_ = std::make_unique<print::PageLayout>([this](print::Page&& page) { pageDone(page); });
+        if (form_ == Form::Pdf) {
+            print::PdfOptions options;
+            options.paper = paper;
+            pdf_ = std::make_unique<print::PdfWriter>(
+                title, [this](std::string_view bytes) { return put(bytes); }, options);
+        }
+    }
+
+    // Throw Refused once anything could not be made or written.
+    void add(std::string_view bytes) {
+        if (layout_)
+            layout_->feed(bytes);
+        else
+            put(bytes);
+        check();
+    }
+    void finish() {
+        if (layout_) layout_->finish();
+        std::string error;
+        if (pdf_ && !pdf_->finish(error) && pdfError_.empty() && writeError_.empty()) pdfError_ = error;
+        check();
+        if (file_ && !file_->commit()) writeError_ = file_->error();
+        check();
+    }
+
+private:
+    void pageDone(const print::Page& page) {
+        if (form_ == Form::Text) {
+            if (layout_->pages() > 1) put("\f");
+            put(print::pageText(page));
+            return;
+        }
+        std::string error;
+        if (!pdf_->page(page, error) && pdfError_.empty() && writeError_.empty()) pdfError_ = error;
+    }
+    bool put(std::string_view bytes) {
+        if (!writeError_.empty()) return false;
+        if (!file_) {
+            cx_.out.write(bytes.data(), std::streamsize(bytes.size()));
+            return true;
+        }
+        if (file_->write(bytes)) return true;
+        writeError_ = file_->error();
+        return false;
+    }
+    void check() const {
+        // Named as the user gave it, with the reason.
+        if (!writeError_.empty()) throw Refused("cannot write " + given_ + writeError_.substr(writeError_.rfind(": ")));
+        if (!pdfError_.empty()) throw Refused("cannot make the PDF: " + pdfError_);
+    }
+
+    Context& cx_;
+    std::string given_;
+    Form form_;
+    std::unique_ptr<print::FileWriter> file_;
+    std::unique_ptr<print::PageLayout> layout_;
+    std::unique_ptr<print::PdfWriter> pdf_;
+    std::string writeError_, pdfError_;
+};
+
+// The report procedures' printer: each block goes on to the sink.
+class SinkPrinter : public Printer {
+public:
+    explicit SinkPrinter(PrintoutSink& sink) : sink_(sink) {}
+    bool print(std::string_view bytes, std::string&) override {
+        sink_.add(bytes);
+        return true;
+    }
+
+private:
+    PrintoutSink& sink_;
+};
+
+// The earliest and the latest purchase date within [from, to] of the items
+// of the selections (blank: any), as the list reports pick them: nothing
+// when no item is there.
+std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category, std::string_view location,
+                                               std::string_view owner) {
+    std::optional<std::pair<Day, Day>> span;
+    auto matches = [](std::string_view chosen, std::string_view value) {
+        return chosen.empty() || foldCase(chosen) == foldCase(value);
+    };
+    ITEMFILE.SET(HIF.AUTONUMBER);
+    for (ITEMFILE.NEXT(); ERRORCODE() == 0; ITEMFILE.NEXT()) {
+        const Day d = HIF.PURCHASEDATE;
+        if (!INRANGE(d, from, to) || !matches(category, HIF.ITEMCATEGORY.clip()) ||
+            !matches(location, HIF.ITEMLOCATION.clip()) || !matches(owner, HIF.OWNERNAME.clip()))
+            continue;
+        if (!span)
+            span = std::pair{d, d};
+        else
+            span = std::pair{std::min(span->first, d), std::max(span->second, d)};
+    }
+    return span;
 }
 
 // A lookup list's entry named on the command line, as the program spells
@@ -101,6 +211,7 @@ public:
                        "FILE.pdf, FILE.txt or FILE.prn (the raw printer stream); - for the text on "
                        "standard output")
             ->option_text("FILE");
+        declarePaper(sub, paper_);
     }
 
     int run(Context& cx) override {
@@ -117,6 +228,7 @@ public:
         if (!report) throw UsageError("no report is named " + name_ + " (report --list lists them)");
         if (output_.empty()) throw UsageError("where to? (-o FILE.pdf, FILE.txt, FILE.prn or -)");
         const Form form = formOf(output_, true);
+        const std::optional<print::Paper> paper = paperOption(paper_, form);
         const struct {
             std::uint8_t need;
             bool given;
@@ -149,6 +261,15 @@ public:
                 choose(location_, "location", LOCATION, HLF.LOCATOR, HLF.LOCATION, HIF.LOCATIONORDR, HIF.ITEMLOCATION);
         if (!owner_.empty())
             owner = choose(owner_, "owner", OWNERS, HOF.OWNERIDENT, HOF.OWNERNAME, HIF.OWNERORDER, HIF.OWNERNAME);
+        // A range not given is the one the listed items span, so that the
+        // heading says which dates the list covers.
+        if ((report->needs & NeedsDates) && (from_.empty() || to_.empty())) {
+            if (const auto span =
+                    datesListed(HTF.STARTDATE, HTF.ENDDATE, category.clip(), location.clip(), owner.clip())) {
+                if (from_.empty()) HTF.STARTDATE = span->first;
+                if (to_.empty()) HTF.ENDDATE = span->second;
+            }
+        }
         // The item buffer holds the selections the lists start from.
         if (rin_) {
             HIF.RIN = *rin_;
@@ -161,11 +282,13 @@ public:
             HIF.OWNERNAME = owner;
         }
 
+        PrintoutSink sink(cx, output_, form, report->name, paper);
+        SinkPrinter printer(sink);
         HeadlessBackend headless;
         const std::time_t now = std::time(nullptr);
         headless.setToday(localDay(now));
         headless.setClock(localClock(now, 0));
-        rt().attach(&headless, &headless);
+        rt().attach(&headless, &printer);
         resetRunTime();
         registerProcedures();
         struct Detach {
@@ -176,12 +299,12 @@ public:
         } catch (const ScriptExhausted&) {
             throw Refused("the report " + name_ + " stopped to ask for a key");
         }
-        deliverPrintout(cx, output_, form, headless.printed, report->name);
+        sink.finish();
         return kOk;
     }
 
 private:
-    std::string name_, category_, location_, owner_, from_, to_, output_;
+    std::string name_, category_, location_, owner_, from_, to_, output_, paper_;
     std::optional<std::int32_t> rin_;
     bool list_ = false;
 };
@@ -193,22 +316,26 @@ public:
         sub.add_option("-o", output_, "FILE.pdf or FILE.txt; - for the text on standard output")
             ->option_text("FILE")
             ->required();
+        declarePaper(sub, paper_);
     }
 
     int run(Context& cx) override {
         const Form form = formOf(output_, false);
+        const std::optional<print::Paper> paper = paperOption(paper_, form);
         const std::string path = cx.path(input_);
         std::ifstream in(path, std::ios::binary);
         if (!in) throw Refused("cannot read " + input_);
-        const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        PrintoutSink sink(cx, output_, form, std::filesystem::path(input_).filename().string(), paper);
+        std::string block(64 * 1024, '\0');
+        while (in.read(block.data(), std::streamsize(block.size())) || in.gcount() > 0)
+            sink.add(std::string_view(block.data(), std::size_t(in.gcount())));
         if (in.bad()) throw Refused("cannot read " + input_);
-        std::string title = std::filesystem::path(input_).filename().string();
-        deliverPrintout(cx, output_, form, stream, title);
+        sink.finish();
         return kOk;
     }
 
 private:
-    std::string input_, output_;
+    std::string input_, output_, paper_;
 };
 
 }  // namespace

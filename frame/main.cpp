@@ -14,6 +14,7 @@
 #include "menus/procedures.h"
 #include "print/system_printer.h"
 #include "term/terminal.h"
+#include "ui/report.h"
 #include "ui/runtime.h"
 
 int main(int argc, char** argv) {
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     terminal.reset();  // the terminal is itself again before anything is printed
     std::fputs(notice.c_str(), stderr);
     if (!message.empty()) std::fputs(dk::endReport(message).c_str(), stderr);
+    // What the printer box said, in full, where it stays to be read.
+    for (const std::string& reason : dk::printerReasons())
+        std::fprintf(stderr, "domustak: the printer did not take a report: %s\n", reason.c_str());
     // A run that ended as it should and changed the data leaves a backup of
     // it in backups/; one that cannot be made is said, and changes nothing.
     bool written = false;

@@ -38,38 +38,79 @@ bool writeNewFile(const std::string& path, std::string_view data) {
     return ok;
 }
 
-bool replaceFile(const std::string& path, std::string_view data, std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    auto fail = [&](int e) {
-        error = "cannot write " + path + ": " + std::generic_category().message(e);
-        return false;
-    };
-    if (!target.has_filename()) {
-        error = "cannot write " + path + ": not a file name";
-        return false;
-    }
-    // A new name beside the target, so that the rename stays in one file
-    // system and replaces the target in one step.
+namespace {
+
+// A new name beside the target, so that the rename stays in one file
+// system and replaces the target in one step.
+std::string partName(const std::filesystem::path& target) {
     static std::atomic<unsigned> serial{0};
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    for (;;) {
-        // Built by appends: GCC 12 at -O3 takes "." + std::string for an overlapping copy.
-        std::string name(1, '.');
-        name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
-        name.append("-").append(std::to_string(++serial)).append(".part");
-        const std::string part = (folder / name).string();
-        if (!writeNewFile(part, data)) {
-            if (errno == EEXIST) continue;
-            return fail(errno);
-        }
-        if (::rename(part.c_str(), target.c_str()) != 0) {
-            const int e = errno;
-            ::unlink(part.c_str());
-            return fail(e);
-        }
-        return true;
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    // Built by appends: GCC 12 at -O3 takes "." + std::string for an overlapping copy.
+    std::string name(1, '.');
+    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+    name.append("-").append(std::to_string(++serial)).append(".part");
+    return (folder / name).string();
+}
+
+}  // namespace
+
+bool replaceFile(const std::string& path, std::string_view data, std::string& error) {
+    FileWriter out(path);
+    if (!out.write(data) || !out.commit()) {
+        error = out.error();
+        return false;
     }
+    return true;
+}
+
+FileWriter::FileWriter(std::string path) : path_(std::move(path)) {
+    const std::filesystem::path target(path_);
+    if (!target.has_filename()) {
+        error_ = "cannot write " + path_ + ": not a file name";
+        return;
+    }
+    for (;;) {
+        part_ = partName(target);
+        fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ >= 0) return;
+        if (errno != EEXIST) {
+            part_.clear();
+            fail(errno);
+            return;
+        }
+    }
+}
+
+FileWriter::~FileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!part_.empty()) ::unlink(part_.c_str());
+}
+
+bool FileWriter::fail(int e) {
+    if (error_.empty()) error_ = "cannot write " + path_ + ": " + std::generic_category().message(e);
+    return false;
+}
+
+bool FileWriter::write(std::string_view data) {
+    if (!error_.empty()) return false;
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd_, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n == 0 ? ENOSPC : errno);
+        data.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+bool FileWriter::commit() {
+    if (!error_.empty()) return false;
+    if (::fsync(fd_) != 0) return fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(errno);
+    if (::rename(part_.c_str(), path_.c_str()) != 0) return fail(errno);
+    part_.clear();
+    return true;
 }
 
 }  // namespace dk::print

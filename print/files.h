@@ -19,4 +19,24 @@ bool writeNewFile(const std::string& path, std::string_view data);
 // was. False with the reason in error ("cannot write PATH: ...").
 bool replaceFile(const std::string& path, std::string_view data, std::string& error);
 
+// A file written a piece at a time and put in place whole: the pieces go
+// to a new file beside path, which replaces path at commit() once all is
+// on the disk; a writer let go without commit() removes what it wrote.
+class FileWriter {
+public:
+    explicit FileWriter(std::string path);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    // False, with the reason in error(), once anything failed.
+    bool write(std::string_view data);
+    bool commit();
+    const std::string& error() const { return error_; }
+
+private:
+    bool fail(int e);
+    std::string path_, part_, error_;
+    int fd_ = -1;
+};
+
 }  // namespace dk::print

@@ -195,15 +195,6 @@ void drawPage(cairo_t* cr, const Font& font, const Page& page, Run& run) {
     }
 }
 
-cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
-    try {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    } catch (const std::bad_alloc&) {
-        return CAIRO_STATUS_NO_MEMORY;
-    }
-}
-
 // The title as UTF-8 for the metadata, a byte that is not UTF-8 shown as
 // U+FFFD (the title may come from a file name).
 std::string utf8Title(std::string_view title) {
@@ -223,32 +214,88 @@ std::string utf8Title(std::string_view title) {
 
 }  // namespace
 
+struct PdfWriter::Impl {
+    Write write;
+    std::string error;  // the first failure
+    std::optional<Font> font;
+    SurfacePtr surface;
+    ContextPtr cr;
+    Run run;
+    bool finished = false;
+
+    static cairo_status_t toWrite(void* closure, const unsigned char* data, unsigned int length) {
+        Impl& self = *static_cast<Impl*>(closure);
+        try {
+            return self.write(std::string_view(reinterpret_cast<const char*>(data), length)) ? CAIRO_STATUS_SUCCESS
+                                                                                             : CAIRO_STATUS_WRITE_ERROR;
+        } catch (const std::bad_alloc&) {
+            return CAIRO_STATUS_NO_MEMORY;
+        }
+    }
+    bool failed(cairo_status_t status) {
+        if (status == CAIRO_STATUS_SUCCESS) return false;
+        if (error.empty()) error = std::string("the PDF cannot be made: ") + cairo_status_to_string(status);
+        return true;
+    }
+};
+
+PdfWriter::PdfWriter(std::string_view title, Write write, const PdfOptions& options) : impl_(new Impl) {
+    Impl& m = *impl_;
+    m.write = std::move(write);
+    m.font = loadFont(options.fontPath, m.error);
+    if (!m.font) return;
+    const Paper paper = options.paper ? *options.paper : systemPaper();
+    const Placement at = placement(paper);
+    m.surface.reset(
+        cairo_pdf_surface_create_for_stream(&Impl::toWrite, &m, paperDef(paper).width, paperDef(paper).height));
+    cairo_pdf_surface_set_metadata(m.surface.get(), CAIRO_PDF_METADATA_TITLE, utf8Title(title).c_str());
+    cairo_pdf_surface_set_metadata(m.surface.get(), CAIRO_PDF_METADATA_CREATOR, "DOMUSTAK");
+    m.cr.reset(cairo_create(m.surface.get()));
+    cairo_set_source_rgb(m.cr.get(), 0, 0, 0);
+    // The sheet's printed area scaled onto the paper.
+    cairo_translate(m.cr.get(), at.left - kLeftMargin * at.scale, at.top);
+    cairo_scale(m.cr.get(), at.scale, at.scale);
+}
+
+PdfWriter::~PdfWriter() = default;
+
+bool PdfWriter::page(const Page& p, std::string& error) {
+    Impl& m = *impl_;
+    if (m.error.empty() && !m.finished) {
+        drawPage(m.cr.get(), *m.font, p, m.run);
+        cairo_show_page(m.cr.get());
+        m.failed(cairo_status(m.cr.get()));
+    }
+    error = m.error;
+    return m.error.empty();
+}
+
+bool PdfWriter::finish(std::string& error) {
+    Impl& m = *impl_;
+    if (m.error.empty() && !m.finished) {
+        m.finished = true;
+        m.failed(cairo_status(m.cr.get()));
+        m.cr.reset();
+        cairo_surface_finish(m.surface.get());  // one blank page when none was drawn
+        m.failed(cairo_surface_status(m.surface.get()));
+    }
+    error = m.error;
+    return m.error.empty();
+}
+
 bool renderPdf(const Pages& pages, std::string_view title, std::string& pdf, std::string& error,
                const PdfOptions& options) {
-    std::optional<Font> font = loadFont(options.fontPath, error);
-    if (!font) return false;
     std::string out;
-    SurfacePtr surface(cairo_pdf_surface_create_for_stream(appendTo, &out, kPageWidth, kPageHeight));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, utf8Title(title).c_str());
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "DOMUSTAK");
-    {
-        ContextPtr cr(cairo_create(surface.get()));
-        cairo_set_source_rgb(cr.get(), 0, 0, 0);
-        Run run;
-        for (const Page& page : pages) {
-            drawPage(cr.get(), *font, page, run);
-            cairo_show_page(cr.get());
-        }
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-            error = std::string("the PDF cannot be made: ") + cairo_status_to_string(cairo_status(cr.get()));
-            return false;
-        }
-    }
-    cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        error = std::string("the PDF cannot be made: ") + cairo_status_to_string(cairo_surface_status(surface.get()));
-        return false;
-    }
+    PdfWriter writer(
+        title,
+        [&out](std::string_view bytes) {
+            out.append(bytes);
+            return true;
+        },
+        options);
+    for (const Page& page : pages)
+        if (!writer.page(page, error)) return false;
+    if (!writer.finish(error)) return false;
     pdf = std::move(out);
     return true;
 }

@@ -123,7 +123,7 @@ TEST(Arguments, HelpAndVersion) {
                              "PDF",
                              "LPDEST",
                              "PRINTER",
-                             "lpstat -d",
+                             "default printer",
                              "printouts/",
                              "domustak-cli",
                              "exports",

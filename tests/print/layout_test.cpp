@@ -215,3 +215,49 @@ TEST(Layout, TheWorksheetIsOnePage) {
 
 }  // namespace
 }  // namespace dk::print
+
+namespace dk::print {
+namespace {
+
+// The stream fed in pieces cut anywhere, even inside an escape sequence,
+// lays out the same pages, each handed on once the paper has left it.
+TEST(PageLayout, InPiecesGivesThePagesOfTheWholeStreamAsTheyFill) {
+    const std::string cases[] = {streams::masterList(streams::kRegular, 60),
+                                 streams::masterList(streams::kCondensed, 60),
+                                 streams::worksheet(),
+                                 "\x1b"
+                                 "g"
+                                 "AB\n\n\x1b\nC" +
+                                     lf(64) + "D\x1b",
+                                 lf(66),
+                                 lf(67),
+                                 ""};
+    for (const std::string& stream : cases) {
+        const Pages whole = layout(stream);
+        for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(4096)}) {
+            SCOPED_TRACE("pieces of " + std::to_string(piece));
+            std::vector<std::string> texts;
+            std::vector<std::size_t> fedWhenDone;
+            std::size_t fed = 0;
+            PageLayout head([&](Page&& p) {
+                texts.push_back(pageText(p));
+                fedWhenDone.push_back(fed);
+            });
+            for (std::size_t at = 0; at < stream.size(); at += piece) {
+                fed = std::min(stream.size(), at + piece);
+                head.feed(std::string_view(stream).substr(at, piece));
+            }
+            head.finish();
+            ASSERT_EQ(texts.size(), whole.size());
+            EXPECT_EQ(head.pages(), whole.size());
+            for (std::size_t p = 0; p < whole.size(); ++p) EXPECT_EQ(texts[p], pageText(whole[p])) << "page " << p + 1;
+            // A page of 66 lines is handed on before the stream ends.
+            if (whole.size() > 2) {
+                EXPECT_LT(fedWhenDone.front(), stream.size());
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dk::print

@@ -9,6 +9,8 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "golden.h"
 #include "ui/report.h"
@@ -354,6 +356,87 @@ TEST_F(Printing, APrintoutRefusedAsAWholeIsTriedAgainOrGivenUp) {
     EXPECT_EQ(backend.cancels, 1);
     EXPECT_EQ(backend.printouts, 1);
     EXPECT_EQ(backend.keysLeft(), 0u);
+}
+
+// A reason longer than a line of the box: the box grows by the lines it
+// takes, the reason cut at blanks, and the reason is kept for the end of
+// the program.
+TEST_F(Printing, TheBoxShowsTheWholeReasonOverAsManyLinesAsItTakes) {
+    rt().display.fill(1, 1, 25, 80, 'z', 0x17);
+    const Cells before = rt().display.save();
+    backend.printerError =
+        "KEPT IN printouts/20261221-100000-owner.pdf (the print spooler has no printer "
+        "nosuch (The printer or class does not exist.))";
+    backend.onRead = [&](int) { shots.push_back(backend.screen()); };
+    queue({key::Esc});
+    Report rpt(def, page, line);
+    rpt.send("\r");
+    ASSERT_EQ(shots.size(), 1u);
+    const golden::Screen box{
+        9,
+        13,
+        {"┌────────────────────────────────────────────────────┐",
+         "│                                                    │",
+         "│        THE PRINTER DID NOT TAKE THE REPORT         │",
+         "│  KEPT IN printouts/20261221-100000-owner.pdf (the  │",
+         "│print spooler has no printer nosuch (The printer or │",
+         "│              class does not exist.))               │",
+         "│                                                    │",
+         "│   Press Enter to try again, Esc to stop printing   │",
+         "└────────────────────────────────────────────────────┘"},
+        {std::string(54, 'p'), std::string(54, 'p'), std::string(54, 'p'), std::string(54, 'p'), std::string(54, 'p'),
+         std::string(54, 'p'), std::string(54, 'p'), std::string(54, 'p'), std::string(54, 'p')},
+        {{'p', 0x4F}}};
+    EXPECT_TRUE(golden::matches(shots[0], box, &before));
+    EXPECT_TRUE(rpt.abandoned());
+    EXPECT_EQ(rt().display.save(), before);
+    const std::vector<std::string>& reasons = printerReasons();
+    EXPECT_NE(std::find(reasons.begin(), reasons.end(), backend.printerError), reasons.end());
+
+    EXPECT_EQ(wrapped("one two  three", 7), (std::vector<std::string>{"one two", "three"}));
+    EXPECT_EQ(wrapped("printouts/averyverylongname.pdf", 10),
+              (std::vector<std::string>{"printouts/", "averyveryl", "ongname.pd", "f"}));
+    EXPECT_EQ(wrapped("   ", 10), std::vector<std::string>{});
+}
+
+// A printout the printer saved in a file for want of a printer: a notice
+// names the file, and any key goes on.
+TEST_F(Printing, APrintoutSavedForWantOfAPrinterIsNamedInANotice) {
+    struct Saving : Printer {
+        bool print(std::string_view, std::string&) override { return true; }
+        std::string notice() override { return std::exchange(file, {}); }
+        std::string file = "printouts/20261221-090507-all.pdf";
+    } saving;
+    rt().attach(&backend, &saving);
+    rt().display.fill(1, 1, 25, 80, 'z', 0x17);
+    const Cells before = rt().display.save();
+    backend.onRead = [&](int) { shots.push_back(backend.screen()); };
+    queue({'x'});
+    {
+        Report rpt(def, page, line);
+        name = "A";
+        rpt.PRINT("ITEM");
+        rpt.CLOSE();
+        EXPECT_FALSE(rpt.abandoned());
+    }
+    ASSERT_EQ(shots.size(), 1u);
+    const golden::Screen notice{9,
+                                13,
+                                {"┌────────────────────────────────────────────────────┐",
+                                 "│                                                    │",
+                                 "│    THERE IS NO PRINTER: THE REPORT IS SAVED AS     │",
+                                 "│         printouts/20261221-090507-all.pdf          │",
+                                 "│                                                    │",
+                                 "│               Press any key to go on               │",
+                                 "└────────────────────────────────────────────────────┘"},
+                                {std::string(54, 'b'), std::string(54, 'b'), std::string(54, 'b'), std::string(54, 'b'),
+                                 std::string(54, 'b'), std::string(54, 'b'), std::string(54, 'b')},
+                                {{'b', 0x1F}}};
+    EXPECT_TRUE(golden::matches(shots[0], notice, &before));
+    EXPECT_EQ(backend.beeps(), 0);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    EXPECT_EQ(rt().display.save(), before);
+    rt().attach(&backend, &backend);
 }
 
 }  // namespace
