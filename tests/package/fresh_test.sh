@@ -67,7 +67,7 @@ for uri in $(apt_uris); do
     break
   fi
 done
-[ -n "$mirror" ] || skip "the Debian archive cannot be reached (no $suite at:$tried)"
+[ -n "$mirror" ] || skip "the Debian archive cannot be reached (tried:$tried)"
 
 # --- The cache, the lock and the temporary folder ----------------------------
 cache=${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/domustak
@@ -77,9 +77,26 @@ mkdir -p "$cache/apt-archives/partial" "$cache/apt-lists/partial" || skip "canno
 exec 9>"$cache/fresh.lock"
 flock 9
 base=${TMPDIR:-/var/tmp}
+# end DIR: ends the tmux server of the run in DIR and every process whose
+# root is in DIR (those the server's end leaves, such as a dpkg at work).
+end() {
+  [ -S "$1/tmux.sock" ] && tmux -S "$1/tmux.sock" kill-server 2>/dev/null
+  tries=0
+  while [ $tries -lt 20 ]; do
+    left=
+    for p in /proc/[0-9]*; do
+      case $(readlink "$p/root" 2>/dev/null) in "$1"/*) left="$left ${p#/proc/}" ;; esac
+    done
+    [ -n "$left" ] || return 0
+    # shellcheck disable=SC2086  # a list of process ids
+    [ $tries -lt 5 ] && kill -TERM $left 2>/dev/null || kill -KILL $left 2>/dev/null
+    sleep 0.5
+    tries=$((tries + 1))
+  done
+}
 for old in "$base"/domustak-fresh.*; do
   [ -d "$old" ] || continue
-  [ -S "$old/tmux.sock" ] && tmux -S "$old/tmux.sock" kill-server 2>/dev/null
+  end "$old"
   rm -rf --one-file-system "$old"
 done
 tmp=$(mktemp -d "$base/domustak-fresh.XXXXXX") || skip "cannot make a temporary folder in $base"
@@ -89,7 +106,7 @@ if [ "${avail:-0}" -lt 4000000 ]; then
   skip "less than 4 GB free in $base for the root"
 fi
 cleanup() {
-  tmux -S "$tmp/tmux.sock" kill-server 2>/dev/null
+  end "$tmp"
   # The mounts are in the namespace, never here: the root is plain files.
   rm -rf --one-file-system "$tmp"
 }
@@ -170,8 +187,9 @@ set -g escape-time 0
 set -g default-terminal tmux-256color
 set -g history-limit 5000
 EOF
+# (the server outlives a killed run: it must not hold the cache's lock)
 tmux -S "$tmp/tmux.sock" -f "$tmp/tmux.conf" new-session -d -s fresh -x 80 -y 25 \
-  "unshare --mount --propagation private sh '$tmp/in-root' '$root' tools/start; echo \$? >'$tmp/status'"
+  "unshare --mount --propagation private sh '$tmp/in-root' '$root' tools/start; echo \$? >'$tmp/status'" 9>&-
 say "tools/start in the root (it installs what it needs and builds)"
 row9='░░║    Work on......  Property File      ║                                   ║▒░'
 row21='░░║         Use ↑ or ↓ to HIGHLIGHT option and press ENTER to select         ║▒░'
