@@ -89,7 +89,7 @@ end() {
     done
     [ -n "$left" ] || return 0
     # shellcheck disable=SC2086  # a list of process ids
-    [ $tries -lt 5 ] && kill -TERM $left 2>/dev/null || kill -KILL $left 2>/dev/null
+    if [ $tries -lt 5 ]; then kill -TERM $left 2>/dev/null; else kill -KILL $left 2>/dev/null; fi
     sleep 0.5
     tries=$((tries + 1))
   done
