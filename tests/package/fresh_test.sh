@@ -122,17 +122,28 @@ fail() {
 # --- The root ------------------------------------------------------------------
 arch=$(dpkg --print-architecture 2>/dev/null || echo amd64)
 tarball=$cache/debootstrap-$suite-minbase-$arch.tgz
+# apt in a minbase has no certificates to check an https archive with.
+include=
+case $mirror in https://*)
+  include=--include=ca-certificates
+  tarball=$cache/debootstrap-$suite-minbase-https-$arch.tgz
+  ;;
+esac
 # A tarball older than a month is made again, so the archive's updates are
 # not fetched one by one on every run.
 if [ -f "$tarball" ] && [ -n "$(find "$tarball" -mtime +30)" ]; then rm -f "$tarball"; fi
 if [ ! -f "$tarball" ]; then
   say "downloading a $suite minbase from $mirror into $tarball"
-  if ! unshare --mount --propagation private debootstrap --variant=minbase --make-tarball="$tmp/tarball.tgz" "$suite" "$tmp/make" "$mirror" >"$tmp/debootstrap.log" 2>&1; then
+  part=${tarball%.tgz}.part.tgz
+  rm -f "$part"
+  if ! unshare --mount --propagation private debootstrap --variant=minbase $include --make-tarball="$part" \
+    "$suite" "$tmp/make" "$mirror" >"$tmp/debootstrap.log" 2>&1; then
     tail -n 20 "$tmp/debootstrap.log"
+    rm -f "$part"
     fail "debootstrap could not download $suite from $mirror"
     exit 1
   fi
-  mv "$tmp/tarball.tgz" "$tarball"
+  mv "$part" "$tarball"
   rm -rf --one-file-system "$tmp/make"
 fi
 # make_root DIR: a new minbase in DIR that reaches the archive.
@@ -140,9 +151,11 @@ fi
 # namespace of its own, so that a killed run leaves no mount behind)
 make_root() {
   say "making a $suite minbase in $1"
-  if ! unshare --mount --propagation private debootstrap --variant=minbase --unpack-tarball="$tarball" \
+  if ! unshare --mount --propagation private debootstrap --variant=minbase $include --unpack-tarball="$tarball" \
     "$suite" "$1" "$mirror" >"$tmp/debootstrap.log" 2>&1; then
     tail -n 20 "$tmp/debootstrap.log"
+    # (the next run downloads it again)
+    rm -f "$tarball"
     fail "debootstrap could not make a root from $tarball"
     exit 1
   fi
