@@ -129,36 +129,35 @@ case $mirror in https://*)
   tarball=$cache/debootstrap-$suite-minbase-https-$arch.tgz
   ;;
 esac
+# minbase TARGET OPTION FAILURE: debootstrap of a minbase into TARGET with
+# OPTION (the tarball to make or to unpack); on failure its last lines, the
+# tarball removed (the next run downloads it again) and FAILURE. In a mount
+# namespace of its own: debootstrap mounts /proc and /sys in the root while
+# it works, and a killed run must leave no mount behind.
+minbase() {
+  # shellcheck disable=SC2086  # include is one word or none
+  unshare --mount --propagation private debootstrap --variant=minbase $include "$2" "$suite" "$1" "$mirror" \
+    >"$tmp/debootstrap.log" 2>&1 && return 0
+  tail -n 20 "$tmp/debootstrap.log"
+  rm -f "$tarball" "$part"
+  fail "$3"
+  exit 1
+}
 # A tarball older than a month is made again, so the archive's updates are
 # not fetched one by one on every run.
 if [ -f "$tarball" ] && [ -n "$(find "$tarball" -mtime +30)" ]; then rm -f "$tarball"; fi
+part=${tarball%.tgz}.part.tgz
 if [ ! -f "$tarball" ]; then
   say "downloading a $suite minbase from $mirror into $tarball"
-  part=${tarball%.tgz}.part.tgz
   rm -f "$part"
-  if ! unshare --mount --propagation private debootstrap --variant=minbase $include --make-tarball="$part" \
-    "$suite" "$tmp/make" "$mirror" >"$tmp/debootstrap.log" 2>&1; then
-    tail -n 20 "$tmp/debootstrap.log"
-    rm -f "$part"
-    fail "debootstrap could not download $suite from $mirror"
-    exit 1
-  fi
+  minbase "$tmp/make" --make-tarball="$part" "debootstrap could not download $suite from $mirror"
   mv "$part" "$tarball"
   rm -rf --one-file-system "$tmp/make"
 fi
 # make_root DIR: a new minbase in DIR that reaches the archive.
-# (debootstrap mounts /proc and /sys in the root while it works: in a
-# namespace of its own, so that a killed run leaves no mount behind)
 make_root() {
   say "making a $suite minbase in $1"
-  if ! unshare --mount --propagation private debootstrap --variant=minbase $include --unpack-tarball="$tarball" \
-    "$suite" "$1" "$mirror" >"$tmp/debootstrap.log" 2>&1; then
-    tail -n 20 "$tmp/debootstrap.log"
-    # (the next run downloads it again)
-    rm -f "$tarball"
-    fail "debootstrap could not make a root from $tarball"
-    exit 1
-  fi
+  minbase "$1" --unpack-tarball="$tarball" "debootstrap could not make a root from $tarball"
   cp /etc/resolv.conf "$1/etc/resolv.conf" 2>/dev/null
   return 0
 }
