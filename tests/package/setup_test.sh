@@ -26,7 +26,10 @@ machine() {
 }
 basic="sh find head id"
 tools="cmake ninja g++ c++ sqlite3 pkg-config"
-test_tools="tmux pdftotext clang++ lintian Xvfb xterm xwd"
+test_tools="tmux pdftotext clang++ lintian Xvfb xterm xwd man"
+# debootstrap is looked for in /usr/sbin too, which a user's PATH lacks: no
+# machine here has it on PATH.
+[ -x /usr/sbin/debootstrap ] || [ -x /sbin/debootstrap ] || { echo "SKIP: this machine has no debootstrap in /usr/sbin"; exit 77; }
 
 # run NAME PATH ARGS...: sets status and err.
 run() {
@@ -43,7 +46,7 @@ run full "$full" --test
 [ $status = 0 ] || fail "full --test: status $status: $err"
 [ -z "$err" ] || fail "full --test: said: $err"
 
-no_tmux=$(machine no-tmux $basic $tools pdftotext clang++ lintian Xvfb xterm xwd)
+no_tmux=$(machine no-tmux $basic $tools pdftotext clang++ lintian Xvfb xterm xwd man)
 run no-tmux-start "$no_tmux"
 [ $status = 0 ] || fail "no tmux, for tools/start: status $status: $err"
 run no-tmux-test "$no_tmux" --test
@@ -67,7 +70,7 @@ user=$(machine user sh find head cmake ninja g++ c++ sqlite3 pkg-config)
 cp "$tmp/id" "$tmp/apt-get" "$user/" && chmod +x "$user/id" "$user/apt-get"
 run user "$user" --test
 [ $status = 1 ] || fail "user: status $status"
-case $err in *"as root: apt-get install tmux poppler-utils clang lintian xvfb xterm x11-apps)"*) ;; *) fail "user: does not say how to install: $err" ;; esac
+case $err in *"as root: apt-get install tmux poppler-utils clang lintian xvfb xterm x11-apps man-db"*) ;; *) fail "user: does not say how to install: $err" ;; esac
 case $err in *"must not run"*) fail "user: ran apt-get" ;; esac
 
 run usage "$full" --bogus
