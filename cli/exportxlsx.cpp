@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "base/values.h"
@@ -129,7 +130,7 @@ bool xlsxExport(const std::string& path, std::string& error) {
     const lxw_error e = workbook_close(wb);
     if (e != LXW_NO_ERROR) {
         const int saved = errno;
-        error = lxw_strerror(e);
+        error = saved ? std::strerror(saved) : lxw_strerror(e);
         errno = saved ? saved : EIO;
         return false;
     }
