@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Reading an import file into rows, and the item form's rules for one value.
+#include <iconv.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -689,44 +693,26 @@ std::optional<std::string> asUtf8(std::string&& text, std::string* why) {
     const bool little = text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE';
     const bool big = text.size() >= 2 && text[0] == '\xFE' && text[1] == '\xFF';
     if (!little && !big) return std::move(text);
-    std::string out;
-    out.reserve(text.size());
-    auto unit = [&](std::size_t i) {
-        const auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]);
-        return char32_t(little ? a | (b << 8) : (a << 8) | b);
-    };
-    std::size_t line = 1;
-    for (std::size_t i = 2; i < text.size(); i += 2) {
-        auto bad = [&](const char* what) {
-            *why = std::string("a UTF-16 file with ") + what + " on line " + std::to_string(line);
-            return std::nullopt;
-        };
-        if (i + 1 >= text.size()) return bad("an odd number of bytes");
-        char32_t cp = unit(i);
-        if (cp >= 0xDC00 && cp <= 0xDFFF) return bad("a low surrogate alone");
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (i + 3 >= text.size()) return bad("a high surrogate alone");
-            const char32_t low = unit(i + 2);
-            if (low < 0xDC00 || low > 0xDFFF) return bad("a high surrogate alone");
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-            i += 2;
-        }
-        if (cp == '\n') ++line;
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+    iconv_t cd = ::iconv_open("UTF-8", little ? "UTF-16LE" : "UTF-16BE");
+    if (cd == iconv_t(-1)) {
+        *why = std::string("UTF-16 cannot be read here: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string out(text.size() * 2, '\0');
+    char* in = text.data() + 2;
+    std::size_t inLeft = text.size() - 2, outLeft = out.size();
+    char* to = out.data();
+    const std::size_t done = ::iconv(cd, &in, &inLeft, &to, &outLeft);
+    const int e = errno;
+    ::iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    if (done == std::size_t(-1)) {
+        // Where it stopped, as a line of what was read.
+        const std::size_t line = std::size_t(std::count(out.begin(), out.end(), '\n')) + 1;
+        *why = std::string("a UTF-16 file ") +
+               (e == EINVAL ? "that ends within a character" : "with a character that is not well formed") +
+               " on line " + std::to_string(line);
+        return std::nullopt;
     }
     return out;
 }

@@ -94,9 +94,9 @@ TEST(ImportValues, Utf16IsReadOrRefusedAsSuch) {
     EXPECT_EQ(asUtf8(std::string(be), &why), "Aé€😀\n");
     EXPECT_EQ(asUtf8("plain", &why), "plain");
     EXPECT_FALSE(asUtf8(std::string("\xFF\xFE" "A\0\n\0\x00\xDC", 8), &why));
-    EXPECT_EQ(why, "a UTF-16 file with a low surrogate alone on line 2");
+    EXPECT_EQ(why, "a UTF-16 file with a character that is not well formed on line 2");
     EXPECT_FALSE(asUtf8(std::string("\xFF\xFE" "A", 3), &why));
-    EXPECT_EQ(why, "a UTF-16 file with an odd number of bytes on line 1");
+    EXPECT_EQ(why, "a UTF-16 file that ends within a character on line 1");
 }
 
 // Little-endian UTF-16 with its mark, as a spreadsheet saves "Unicode text".
@@ -149,7 +149,7 @@ TEST_F(ImportReadingTest, Utf16FilesAreReadAndTheirFaultsTold) {
     writeFile("broken16.txt", utf16le("name\n") + std::string("\x00\xDC", 2));
     r = runProgram({"import", "broken16.txt"}, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "domustak-cli: broken16.txt: a UTF-16 file with a low surrogate alone on line 2\n");
+    EXPECT_EQ(r.err, "domustak-cli: broken16.txt: a UTF-16 file with a character that is not well formed on line 2\n");
 }
 
 TEST_F(ImportReadingTest, RowsTheSameAsStoredItemsAreAlreadyThere) {
