@@ -133,7 +133,9 @@ double bareImport(const std::string& csv, const std::string& file) {
             const std::vector<std::string> f = splitCsv(line);
             if (f.size() < 11) bench::die("a row of " + std::to_string(f.size()) + " fields");
             ++pos;
-            auto text = [&](int k, const std::string& s) { sqlite3_bind_text(ins, k, s.c_str(), -1, SQLITE_TRANSIENT); };
+            auto text = [&](int k, const std::string& s) {
+                sqlite3_bind_text(ins, k, s.c_str(), -1, SQLITE_TRANSIENT);
+            };
             auto blob = [&](int k, const std::string& s) {
                 sqlite3_bind_blob(ins, k, s.data(), int(s.size()), SQLITE_TRANSIENT);
             };

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -307,7 +307,8 @@ public:
         } else {
             // A number too large for any number type, and the like.
             const std::size_t end = what.find("] ");
-            failure = {line_, "", "not JSON that can be read: " + (end == std::string::npos ? what : what.substr(end + 2))};
+            failure = {line_, "",
+                       "not JSON that can be read: " + (end == std::string::npos ? what : what.substr(end + 2))};
         }
         return false;
     }
@@ -622,10 +623,12 @@ Value costValue(std::string_view text, const Reading& how) {
     const std::string quoted = "\"" + std::string(s) + "\"";
     if (!n && why == "misplaced")
         v.error = how.decimalComma
-                      ? quoted + " has a point that is not a thousands separator (with --decimal-comma the comma is "
-                                 "the decimal separator)"
-                      : quoted + " has a comma that is not a thousands separator (--decimal-comma reads a decimal "
-                                 "comma)";
+                      ? quoted +
+                            " has a point that is not a thousands separator (with --decimal-comma the comma is "
+                            "the decimal separator)"
+                      : quoted +
+                            " has a comma that is not a thousands separator (--decimal-comma reads a decimal "
+                            "comma)";
     else if (!n || *n > kMostCents)
         v.error = quoted + " is not an amount from 0.01 to 999,999.99";
     else if (*n == 0)
@@ -717,8 +720,7 @@ std::optional<std::string> asUtf8(std::string&& text, std::string* why) {
     return out;
 }
 
-void readRows(std::istream& in, Format format, const Reading& how, Source& src,
-              const std::function<void(Row&)>& each) {
+void readRows(std::istream& in, Format format, const Reading& how, Source& src, const std::function<void(Row&)>& each) {
     src.format = format;
     if (format == Format::Json) return readJson(src, in, each);
     char delimiter = how.delimiter;

@@ -54,8 +54,7 @@ void expectUnchanged(const std::string& dir, const std::string& before, const Re
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "domustak-cli: interrupted; nothing was imported\n");
-    for (const std::string& name : listing(dir))
-        EXPECT_TRUE(kFiveFiles.count(name) || name.ends_with(".csv")) << name;
+    for (const std::string& name : listing(dir)) EXPECT_TRUE(kFiveFiles.count(name) || name.ends_with(".csv")) << name;
     EXPECT_EQ(call({"export", "--format", "json"}).out, before);
 }
 
