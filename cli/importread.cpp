@@ -697,7 +697,7 @@ std::optional<std::string> asUtf8(std::string&& text, std::string* why) {
     const bool big = text.size() >= 2 && text[0] == '\xFE' && text[1] == '\xFF';
     if (!little && !big) return std::move(text);
     iconv_t cd = ::iconv_open("UTF-8", little ? "UTF-16LE" : "UTF-16BE");
-    if (cd == iconv_t(-1)) {
+    if (cd == reinterpret_cast<iconv_t>(std::intptr_t(-1))) {  // NOLINT(performance-no-int-to-ptr): iconv's own failure
         *why = std::string("UTF-16 cannot be read here: ") + std::strerror(errno);
         return std::nullopt;
     }
