@@ -405,6 +405,12 @@ void readJson(Source& src, std::istream& in, const std::function<void(Row&)>& ea
         else
             src.entries[std::size_t(l - lists().data())].push_back({at, v.get<std::string>()});
     });
+    // Every column is there: an item without one of its keys lacks the value
+    // (known before the first item is handed on).
+    for (std::size_t c = 0; c < columns().size(); ++c) {
+        src.present[c] = true;
+        src.names[c] = std::string(columns()[c].name);
+    }
     // A byte order mark is passed over.
     if (in.peek() == 0xEF) {
         char bom[3];
@@ -429,10 +435,6 @@ void readJson(Source& src, std::istream& in, const std::function<void(Row&)>& ea
         return fatal({1, "format", "not a domustak export (\"format\": \"domustak\" is missing)"});
     if (scalar("version") != 1) return fatal({1, "version", "only version 1 of the export is known"});
     src.readable = true;
-    for (std::size_t c = 0; c < columns().size(); ++c) {
-        src.present[c] = true;
-        src.names[c] = std::string(columns()[c].name);
-    }
     for (const auto& [k, v] : reader.scalars) {
         if (k == "items" || list(k)) src.problems.push_back({1, k, "not a list"});
     }
