@@ -599,10 +599,12 @@ public:
         sub.add_flag("--decimal-comma", options_.reading.decimalComma,
                      "Costs are written 1.234,50: the comma is the decimal separator, the point the thousands one");
         sub.add_option("--dates", dates_, "Also read dates written M/D/Y (mdy) or D/M/Y (dmy), with / or .")
-            ->check(CLI::IsMember({"mdy", "dmy"}));
+            ->check(CLI::IsMember({"mdy", "dmy"}))
+            ->option_text("mdy|dmy");
         sub.add_option("--delimiter", delimiter_,
                        "The column delimiter of a CSV: , ; or tab (default: told from the header)")
-            ->check(CLI::IsMember({",", ";", "tab"}));
+            ->check(CLI::IsMember({",", ";", "tab"}))
+            ->option_text(",|;|tab");
         sub.add_option("--fill", fills_, "A value for the rows that lack one; repeatable")
             ->option_text("COLUMN=VALUE")
             ->check(CLI::Validator(
