@@ -29,7 +29,8 @@ set(DOMUSTAK_DEB_LIBRARIES
     libfreetype6
     libnettle8
     libcups2
-    libpaper1)
+    libpaper1
+    libxlsxwriter4)
 # What every build of the package depends on besides libraries.
 set(DOMUSTAK_DEB_DEPENDS fonts-dejavu-core)
 

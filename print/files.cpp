@@ -2,6 +2,7 @@
 #include "print/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -61,6 +62,74 @@ bool replaceFile(const std::string& path, std::string_view data, std::string& er
         return false;
     }
     return true;
+}
+
+bool replaceFileBy(const std::string& path, const std::function<bool(const Put& put)>& produce, std::string& error) {
+    FileWriter out(path);
+    // Small pieces are gathered into writes of some size.
+    std::string pending;
+    constexpr std::size_t kChunk = 1 << 16;
+    const Put put = [&](std::string_view data) {
+        pending.append(data);
+        if (pending.size() < kChunk) return out.error().empty();
+        const bool ok = out.write(pending);
+        pending.clear();
+        return ok;
+    };
+    // Whatever produce throws goes on; the writer removes its part.
+    const bool made = produce(put);
+    if (!made || !out.write(pending) || !out.commit()) {
+        error = out.error().empty() ? "cannot write " + path : out.error();
+        return false;
+    }
+    return true;
+}
+
+bool replaceFileWith(const std::string& path, const std::function<bool(const std::string& part)>& make,
+                     std::string& error) {
+    const std::filesystem::path target(path);
+    auto fail = [&](int e) {
+        error = "cannot write " + path + ": " + std::generic_category().message(e);
+        return false;
+    };
+    if (!target.has_filename()) {
+        error = "cannot write " + path + ": not a file name";
+        return false;
+    }
+    for (;;) {
+        const std::string part = partName(target);
+        struct stat st {};
+        if (::lstat(part.c_str(), &st) == 0) continue;
+        errno = 0;
+        bool made = false;
+        try {
+            made = make(part);
+        } catch (...) {
+            ::unlink(part.c_str());
+            throw;
+        }
+        if (!made) {
+            const int e = errno;
+            if (e == EEXIST) continue;  // not ours: another took the name meanwhile
+            ::unlink(part.c_str());
+            return fail(e ? e : EIO);
+        }
+        // Every byte on the disk before the name is given to it.
+        const int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const int e = errno;
+            if (fd >= 0) ::close(fd);
+            ::unlink(part.c_str());
+            return fail(e);
+        }
+        ::close(fd);
+        if (::rename(part.c_str(), target.c_str()) != 0) {
+            const int e = errno;
+            ::unlink(part.c_str());
+            return fail(e);
+        }
+        return true;
+    }
 }
 
 FileWriter::FileWriter(std::string path) : path_(std::move(path)) {

@@ -111,8 +111,11 @@ public:
         write("tools/setup", "#!/bin/sh\nexit 0\n");
         fs::permissions(root_ / "src" / "tools" / "setup", fs::perms::owner_all);
         write("main.cpp",
-              "#include <cstdio>\n#include <unistd.h>\n"
-              "int main() { char d[4096]; std::printf(\"fake domustak in %s\\n\", getcwd(d, sizeof d)); }\n");
+              "#include <cstdio>\n#include <cstring>\n#include <unistd.h>\n"
+              "int main(int argc, char** argv) {\n"
+              "    if (argc == 3 && std::strcmp(argv[1], \"-C\") == 0 && chdir(argv[2]) != 0) return 1;\n"
+              "    char d[4096]; std::printf(\"fake domustak in %s\\n\", getcwd(d, sizeof d));\n"
+              "}\n");
         for (const char* name : {"one.cpp", "two.cpp", "three.cpp"}) write(name, "int unused_" + std::string(1, name[1]) + ";\n");
     }
     ~FakeSource() {
@@ -129,7 +132,8 @@ public:
         write("CMakeLists.txt",
               "cmake_minimum_required(VERSION 3.22)\nproject(fake CXX)\n" + extra +
                   "add_executable(domustak main.cpp one.cpp two.cpp three.cpp)\n"
-                  "set_target_properties(domustak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})\n");
+                  "add_executable(domustak-cli main.cpp)\n"
+                  "set_target_properties(domustak domustak-cli PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})\n");
     }
     // Runs tools/start on the data folder data/; gives its exit status and
     // what it wrote (the lines of both streams).
