@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "base/fileerrors.h"
+#include "backup/backup.h"
 #include "base/values.h"
 #include "cli/command.h"
 #include "cli/homebox.h"
@@ -630,7 +631,7 @@ public:
         const Input input(cx.path(file_), file_);
         const Format format = format_.empty() ? sniff(input.head()) : *formatNamed(format_);
 
-        Store store(Store::Need::Existing, cx.dataDir);
+        Store store(Store::Need::Existing, cx.dataDir, cx.err);
         Importer importer([&] { return input.open(); }, format, options_);
         const Plan& p = importer.check();
         if (!p.ignored.empty()) {
@@ -658,6 +659,11 @@ public:
             cx.out << "imported " << counts << '\n';
             return kOk;
         }
+        // The folder as it was, kept before anything is written: an
+        // automatic backup (one that cannot be made is said, and the import
+        // goes on).
+        if (presence().all())
+            if (const auto failed = backup::automaticBackup(versionLine())) cx.say(*failed);
         store.createMissing();
         write(p, importer, cx);
         cx.out << "imported " << counts << '\n';

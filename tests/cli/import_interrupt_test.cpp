@@ -49,12 +49,13 @@ std::string rows(int n) {
     return s;
 }
 
-// Whatever the moment, the folder holds what it held, sound, with no log.
+// Whatever the moment, the folder holds what it held, sound, with no log
+// (beside it only the automatic backup the import made before it wrote).
 void expectUnchanged(const std::string& dir, const std::string& before, const Result& r) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "domustak-cli: interrupted; nothing was imported\n");
-    for (const std::string& name : listing(dir)) EXPECT_TRUE(kFiveFiles.count(name) || name.ends_with(".csv")) << name;
+    for (const std::string& name : listing(dir)) EXPECT_TRUE(kFiveFiles.count(name) || name.ends_with(".csv") || name == "backups") << name;
     EXPECT_EQ(call({"export", "--format", "json"}).out, before);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "cli/import.h"
 #include "cli/support.h"
@@ -52,6 +53,26 @@ TEST_F(ImportTest, ImportingTheSameFileTwiceChangesNothing) {
         EXPECT_EQ(r.out, "imported 0, skipped 4, lookups added 0\n");
         EXPECT_EQ(call({"export", "--format", "json"}).out, before);
     }
+}
+
+// An import that writes keeps the folder as it was in an automatic backup
+// first; one that has nothing to write makes none.
+TEST_F(ImportTest, KeepsTheFolderAsItWasInAnAutomaticBackupBeforeItWrites) {
+    const std::string before = call({"export", "--format", "json"}).out;
+    ASSERT_EQ(call({"export", "-o", "same.csv"}).status, 0);
+    ASSERT_EQ(call({"import", "same.csv"}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/backups"));
+
+    ASSERT_EQ(call({"export", "-o", "again.csv"}).status, 0);
+    Result r = call({"import", "again.csv", "--allow-duplicates"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> made;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() + "/backups"))
+        made.push_back(e.path().string());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NE(readFile(made[0] + "/MANIFEST").find("automatic backup"), std::string::npos);
+    EXPECT_EQ(call({"-C", made[0], "export", "--format", "json"}).out, before);
+    EXPECT_NE(call({"export", "--format", "json"}).out, before);
 }
 
 // Every bad row is told, each as FILE:LINE: column: what; nothing is written.
