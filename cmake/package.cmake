@@ -140,9 +140,11 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 # (installed in this order: "debian" strips the programs "Unspecified" installed)
 set(CPACK_COMPONENTS_ALL Unspecified doc debian)
 # The libraries come from the binaries themselves where dpkg-shlibdeps can
-# read them; the font of the PDF printouts is no library and is always named.
+# read them (CPack needs the file command beside dpkg-shlibdeps for that);
+# the font of the PDF printouts is no library and is always named.
 find_program(DOMUSTAK_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DOMUSTAK_DPKG_SHLIBDEPS)
+find_program(DOMUSTAK_FILE_COMMAND file)
+if(DOMUSTAK_DPKG_SHLIBDEPS AND DOMUSTAK_FILE_COMMAND)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(domustak_depends ${DOMUSTAK_DEB_DEPENDS})
 else()

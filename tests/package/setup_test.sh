@@ -25,7 +25,7 @@ machine() {
   echo "$dir"
 }
 basic="sh find head id"
-tools="cmake ninja g++ c++ sqlite3 pkg-config"
+tools="cmake ninja g++ c++ sqlite3 pkg-config file dpkg-shlibdeps"
 test_tools="tmux pdftotext clang++ lintian Xvfb xterm xwd man"
 # debootstrap is looked for in /usr/sbin too, which a user's PATH lacks: no
 # machine here has it on PATH.
@@ -66,7 +66,7 @@ case $err in *cmake* | *ninja-build* | *" sqlite3"*) fail "bare: names what is t
 # apt-get is there, but we are not root and sudo is not.
 printf '#!/bin/sh\necho 1000\n' >"$tmp/id"
 printf '#!/bin/sh\necho "apt-get must not run" >&2\nexit 3\n' >"$tmp/apt-get"
-user=$(machine user sh find head cmake ninja g++ c++ sqlite3 pkg-config)
+user=$(machine user sh find head cmake ninja g++ c++ sqlite3 pkg-config file dpkg-shlibdeps)
 cp "$tmp/id" "$tmp/apt-get" "$user/" && chmod +x "$user/id" "$user/apt-get"
 run user "$user" --test
 [ $status = 1 ] || fail "user: status $status"
