@@ -326,7 +326,7 @@ Pixels renderPdfPage(const std::string& path, int n, int maxWidth, int maxHeight
     double w = 0, h = 0;
     poppler_page_get_size(page, &w, &h);
     const double scale = std::min(maxWidth / std::max(w, 1.0), maxHeight / std::max(h, 1.0));
-    const int pw = std::max(1, int(std::floor(w * scale))), ph = std::max(1, int(std::floor(h * scale)));
+    const int pw = std::max(1, int(std::lround(w * scale))), ph = std::max(1, int(std::lround(h * scale)));
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph), cairo_surface_destroy);
     cairo_t* cr = cairo_create(s.get());
     cairo_set_source_rgb(cr, 1, 1, 1);
