@@ -309,18 +309,25 @@ std::vector<std::string> storedFiles() {
 void unstore(const Stored& s) {
     if (!s.added) return;
     ::unlink(s.path.c_str());
-    syncFolder(folderOf(s.sha256));
+    std::string folder = folderOf(s.sha256);
+    if (::rmdir(folder.c_str()) == 0) folder = std::string(kFolder);  // it held that file alone
+    syncFolder(folder);
 }
 
 std::string extractName(const Link& link) {
-    std::string name = cp437::toUtf8(link.name);
+    // Control bytes, which code page 437 shows as pictures, go first; then
+    // the separators, the leading dots and every run of dots.
+    std::string bytes = link.name;
+    for (char& c : bytes)
+        if (std::uint8_t(c) < 0x20 || c == 0x7F) c = '_';
+    const std::string name = cp437::toUtf8(bytes);
     std::string safe;
-    for (char c : name) {
-        if (c == '/' || c == '\\' || (std::uint8_t(c) < 0x20) || c == 0x7F) c = '_';
-        if (c == '.' && (safe.empty() || safe.back() == '.')) {
-            if (safe.empty()) safe += '_';
-            continue;  // no leading dot, no run of dots
-        }
+    std::size_t i = 0;
+    while (i < name.size() && name[i] == '.') ++i;
+    if (i > 0) safe += '_';
+    for (; i < name.size(); ++i) {
+        const char c = name[i] == '/' || name[i] == '\\' ? '_' : name[i];
+        if (c == '.' && !safe.empty() && safe.back() == '.') continue;
         safe += c;
     }
     if (safe.empty()) safe = "file";
@@ -384,8 +391,11 @@ std::vector<Link> attachFiles(std::int32_t rin, const std::vector<Source>& sourc
 
     std::vector<Stored> stored;
     const bool linksThere = regularFile(kItemDocs.diskName) || ITEMDOCS.isOpen();
+    struct stat st;
+    const bool folderThere = ::stat(std::string(kFolder).c_str(), &st) == 0;
     auto undo = [&] {
         for (const Stored& s : stored) unstore(s);
+        if (!folderThere && ::rmdir(std::string(kFolder).c_str()) == 0) syncFolder(".");
         if (!linksThere) removeNewLinksFile();
     };
     try {
