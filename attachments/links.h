@@ -19,13 +19,13 @@ namespace dk {
 // ---- ITEMDOCS, "ITEMDOCS.DAT", prefix HDF: the files kept with items --------
 
 struct DocRecord {
-    std::int32_t RIN = 0;     // the item's number (HIF.RIN)
-    std::int32_t DOCSEQ = 0;  // 1, 2, ... within the item
-    Str<8> DOCKIND;           // photo, receipt, manual, warranty, other
-    Str<60> CAPTION;          // code page 437
-    Str<80> FILENAME;         // the original name, code page 437
+    std::int32_t RIN = 0;       // the item's number (HIF.RIN)
+    std::int32_t DOCSEQ = 0;    // 1, 2, ... within the item
+    Str<8> DOCKIND;             // photo, receipt, manual, warranty, other
+    Str<60> CAPTION;            // code page 437
+    Str<80> FILENAME;           // the original name, code page 437
     std::int32_t FILESIZE = 0;  // bytes
-    Str<64> SHA256;           // lower-case hexadecimal: the stored file's name
+    Str<64> SHA256;             // lower-case hexadecimal: the stored file's name
     Day DATEADDED = 0;
     bool operator==(const DocRecord&) const = default;
 };
@@ -49,7 +49,7 @@ namespace dk::attach {
 
 // What a file kept with an item is to its owner.
 enum class Kind { Photo, Receipt, Manual, Warranty, Other };
-std::string_view kindName(Kind k);                    // "photo"
+std::string_view kindName(Kind k);                     // "photo"
 std::optional<Kind> kindNamed(std::string_view name);  // any case
 // Every kind, in the order above.
 const std::vector<Kind>& kinds();

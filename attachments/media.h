@@ -46,7 +46,9 @@ ImageInfo imageInfo(const std::string& path);
 struct Pixels {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
-    const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    }
 };
 // A picture decoded and turned upright by its orientation. Throws MediaError.
 Pixels decodeUpright(const std::string& path);

@@ -98,9 +98,8 @@ int main(int argc, char** argv) {
     for (int n = 0; n < count; ++n) {
         writePhoto("photo.jpg", noise, n);
         bareTimes.push_back(bench::secondsOf([&] { bareCopy("photo.jpg", "bare", n); }));
-        attachTimes.push_back(bench::secondsOf([&] {
-            attach::attachFiles(n % items + 1, {{.path = "photo.jpg"}}, 80000);
-        }));
+        attachTimes.push_back(
+            bench::secondsOf([&] { attach::attachFiles(n % items + 1, {{.path = "photo.jpg"}}, 80000); }));
         fs::remove("photo.jpg");
     }
     double attachTotal = 0, bareTotal = 0;

@@ -105,8 +105,15 @@ void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 const PathCase kPaths[] = {
     {"the first attachments, making ITEMDOCS", false, openItems,
-     [] { return attachAndCheck(2, {"a.jpg", "b.pdf"}); }, saysOfFiles},
-    {"more attachments", true, openItems, [] { return attachAndCheck(1, {"c.png", "a.jpg"}); }, saysOfFiles},
+     [] {
+         return attachAndCheck(2, {"a.jpg", "b.pdf"});
+     },
+     saysOfFiles},
+    {"more attachments", true, openItems,
+     [] {
+         return attachAndCheck(1, {"c.png", "a.jpg"});
+     },
+     saysOfFiles},
     {"detach", true, openBoth,
      [] {
          try {

@@ -48,8 +48,16 @@ TEST(Formats, AreToldByTheirFirstBytesWhateverTheName) {
         {"b.jpg", testmedia::png(8, 8), Format::Png},
         {"c.pdf", testmedia::webp(8, 8), Format::Webp},
         {"d.txt", testmedia::pdf(1, "x"), Format::Pdf},
-        {"e.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24), Format::Heif},
-        {"f.heic", std::string("\0\0\0\x18" "ftypisom\0\0\0\0isomiso2", 24), Format::Other},  // a video
+        {"e.heic",
+         std::string("\0\0\0\x18"
+                     "ftypheic\0\0\0\0mif1heic",
+                     24),
+         Format::Heif},
+        {"f.heic",
+         std::string("\0\0\0\x18"
+                     "ftypisom\0\0\0\0isomiso2",
+                     24),
+         Format::Other},  // a video
         {"g.jpg", "plain text, not a picture", Format::Other},
         {"h.jpg", "", Format::Other},
         {"i.webp", "RIFF\x10\0\0\0WAVEfmt ", Format::Other},
@@ -97,9 +105,9 @@ TEST(Pictures, AJpegIsTurnedUprightByEveryExifOrientation) {
         Rgb tl, tr, bl, br;
     };
     const Case cases[] = {
-        {1, kRed, kGreen, kBlue, kWhite},  {2, kGreen, kRed, kWhite, kBlue}, {3, kWhite, kBlue, kGreen, kRed},
-        {4, kBlue, kWhite, kRed, kGreen},  {5, kRed, kBlue, kGreen, kWhite}, {6, kBlue, kRed, kWhite, kGreen},
-        {7, kWhite, kGreen, kBlue, kRed},  {8, kGreen, kWhite, kRed, kBlue},
+        {1, kRed, kGreen, kBlue, kWhite}, {2, kGreen, kRed, kWhite, kBlue}, {3, kWhite, kBlue, kGreen, kRed},
+        {4, kBlue, kWhite, kRed, kGreen}, {5, kRed, kBlue, kGreen, kWhite}, {6, kBlue, kRed, kWhite, kGreen},
+        {7, kWhite, kGreen, kBlue, kRed}, {8, kGreen, kWhite, kRed, kBlue},
     };
     const std::string stored = testmedia::jpeg(64, 32);
     for (const Case& c : cases) {
@@ -142,7 +150,9 @@ TEST(Pictures, DamagedOrForeignFilesAreRefusedWithTheirName) {
     const std::string good = testmedia::jpeg(32, 32);
     writeFile("cut.jpg", good.substr(0, 20));
     writeFile("bad.png", "\x89PNG\r\n\x1A\n garbage");
-    writeFile("bad.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24));
+    writeFile("bad.heic", std::string("\0\0\0\x18"
+                                      "ftypheic\0\0\0\0mif1heic",
+                                      24));
     writeFile("text.txt", "hello");
     for (const char* name : {"cut.jpg", "bad.png", "bad.heic", "text.txt", "missing.jpg"}) {
         try {

@@ -4,11 +4,9 @@
 // kept byte for byte, listed, copied out, detached and pruned; bad files,
 // numbers and options refused with their name and reason, on a full disk
 // too, leaving the folder as it was.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <nlohmann/json.hpp>
 
+#include "attachments/filesize.h"
 #include "attachments/media.h"
 #include "attachments/store.h"
 #include "attachments/testmedia.h"
@@ -73,7 +71,8 @@ TEST_F(AttachTest, RoundTripOfPhotosAndAReceipt) {
     // The table of every item's files.
     r = runProgram({"attachments"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "NUMBER  SEQ  KIND     CAPTION              NAME           SIZE  ADDED");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "NUMBER  SEQ  KIND     CAPTION              NAME           SIZE  ADDED");
     EXPECT_NE(r.out.find("     2    1  photo                         IMG_0001.JPG"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("receipt  Bought at Café Nord  receipt.pdf"), std::string::npos) << r.out;
 
@@ -91,7 +90,8 @@ TEST_F(AttachTest, RoundTripOfPhotosAndAReceipt) {
     // Once more is refused: nothing is written over.
     r = runProgram({"extract", "2", "-o", "out"}, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "domustak-cli: " + dir.path() + "/out/2-1-IMG_0001.JPG: is there already; it is not written over\n");
+    EXPECT_EQ(r.err,
+              "domustak-cli: " + dir.path() + "/out/2-1-IMG_0001.JPG: is there already; it is not written over\n");
     // One file to a name of its own.
     const std::string seq = std::to_string(files.size());
     ASSERT_EQ(runProgram({"extract", "2", seq, "-o", "the receipt.pdf"}, dir.path()).status, 0);
@@ -132,11 +132,14 @@ TEST_F(AttachTest, RefusalsNameTheFileAndLeaveTheFolderAsItWas) {
         {{"attach", "2", "photo.jpg", "missing.jpg"}, 1, "domustak-cli: " + here + "missing.jpg: no such file\n"},
         {{"attach", "2", "a folder"}, 1, "domustak-cli: " + here + "a folder: is a folder\n"},
         {{"attach", "2", "huge.bin"}, 1, "domustak-cli: " + here + "huge.bin: is larger than 100 MB\n"},
-        {{"attach", "2", "photo.jpg", "--kind", "picture"}, 2,
+        {{"attach", "2", "photo.jpg", "--kind", "picture"},
+         2,
          "domustak-cli: --kind picture: not one of photo, receipt, manual, warranty, other\n"},
-        {{"attach", "2", "photo.jpg", "--caption", std::string(61, 'x')}, 2,
+        {{"attach", "2", "photo.jpg", "--caption", std::string(61, 'x')},
+         2,
          "domustak-cli: --caption: longer than 60 characters\n"},
-        {{"attach", "2", "photo.jpg", "--caption", "€ 12"}, 2,
+        {{"attach", "2", "photo.jpg", "--caption", "€ 12"},
+         2,
          "domustak-cli: --caption: has characters that code page 437 lacks\n"},
         {{"attach", "0", "photo.jpg"}, 2, "domustak-cli: no item can have the number 0\n"},
         {{"attach", "2"}, 2, "FILE is required"},
@@ -170,15 +173,10 @@ TEST_F(AttachTest, AFullDiskLeavesNothingHalfWritten) {
     writeFile("small.jpg", testmedia::jpeg(8, 8));
     writeFile("big.jpg", std::string("\xFF\xD8\xFF") + std::string(3 << 20, 'x'));
     const std::set<std::string> before = listing(dir.path());
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1 << 20;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Result r = runProgram({"attach", "1", "small.jpg", "big.jpg"}, dir.path());
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, oldHandler);
+    Result r;
+    testing_support::withFileSizeLimit(1 << 20, [&] {
+        r = runProgram({"attach", "1", "small.jpg", "big.jpg"}, dir.path());
+    });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "domustak-cli: " + dir.path() + "/big.jpg: cannot be stored: File too large\n");
     EXPECT_EQ(listing(dir.path()), before);
