@@ -343,4 +343,17 @@ Pixels renderPdfPage(const std::string& path, int n, int maxWidth, int maxHeight
     return fromSurface(s.get());
 }
 
+void drawPdfPage(const std::string& path, int n, cairo_t* cr) {
+    if (formatOfFile(path) != Format::Pdf) throw MediaError(path + ": not a PDF");
+    PdfDocument pdf(path);
+    PopplerPage* page = pdf.page(path, n);
+    cairo_save(cr);
+    poppler_page_render_for_printing(page, cr);
+    cairo_restore(cr);
+    g_object_unref(page);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        throw MediaError(path + ": page " + std::to_string(n) + " cannot be drawn (" +
+                         cairo_status_to_string(cairo_status(cr)) + ")");
+}
+
 }  // namespace dk::attach

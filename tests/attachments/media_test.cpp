@@ -3,6 +3,9 @@
 // pages read as pixels, turned upright by the EXIF orientation.
 #include <gtest/gtest.h>
 
+#include <poppler.h>
+
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -189,6 +192,32 @@ TEST(Pdf, PagesCountedAndDrawnToFit) {
     EXPECT_THROW(pdfPages("broken.pdf"), MediaError);
     writeFile("photo.jpg", testmedia::jpeg(8, 8));
     EXPECT_THROW(pdfPages("photo.jpg"), MediaError);
+}
+
+// A receipt's page drawn into a new PDF stays text: its words read back.
+TEST(Pdf, APageDrawnIntoAnotherPdfKeepsItsText) {
+    TestDir dir;
+    writeFile("receipt.pdf", testmedia::pdf(2, "RECEIPT 4711"));
+    cairo_surface_t* s = cairo_pdf_surface_create("pack.pdf", 595, 842);
+    cairo_t* cr = cairo_create(s);
+    drawPdfPage("receipt.pdf", 2, cr);
+    cairo_show_page(cr);
+    EXPECT_THROW(drawPdfPage("receipt.pdf", 3, cr), MediaError);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    ASSERT_EQ(pdfPages("pack.pdf"), 1);
+    char path[PATH_MAX];
+    ASSERT_NE(::realpath("pack.pdf", path), nullptr);
+    gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+    PopplerDocument* doc = poppler_document_new_from_file(uri, nullptr, nullptr);
+    g_free(uri);
+    ASSERT_NE(doc, nullptr);
+    PopplerPage* page = poppler_document_get_page(doc, 0);
+    gchar* text = poppler_page_get_text(page);
+    EXPECT_NE(std::string(text).find("RECEIPT 4711 page 2"), std::string::npos) << text;
+    g_free(text);
+    g_object_unref(page);
+    g_object_unref(doc);
 }
 
 }  // namespace
