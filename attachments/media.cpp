@@ -72,15 +72,23 @@ struct HeifPicture {
     explicit HeifPicture(const std::string& path) {
         heif_error e = heif_context_read_from_file(ctx, path.c_str(), nullptr);
         if (e.code == heif_error_Ok) e = heif_context_get_primary_image_handle(ctx, &handle);
-        if (e.code != heif_error_Ok) fail(path, e);
+        if (e.code != heif_error_Ok) {
+            // The message lives in the context; the destructor does not run
+            // for a constructor that throws.
+            const std::string why = e.message ? e.message : "";
+            release();
+            fail(path, heif_error{e.code, e.subcode, why.c_str()});
+        }
     }
-    ~HeifPicture() {
-        if (image) heif_image_release(image);
-        if (handle) heif_image_handle_release(handle);
-        heif_context_free(ctx);
-    }
+    ~HeifPicture() { release(); }
     HeifPicture(const HeifPicture&) = delete;
     HeifPicture& operator=(const HeifPicture&) = delete;
+    void release() {
+        if (image) heif_image_release(image);
+        if (handle) heif_image_handle_release(handle);
+        if (ctx) heif_context_free(ctx);
+        image = nullptr, handle = nullptr, ctx = nullptr;
+    }
     [[noreturn]] static void fail(const std::string& path, const heif_error& e) {
         throw MediaError(path + ": not a HEIF picture that can be read (" + (e.message ? e.message : "") + ")");
     }

@@ -12,6 +12,11 @@
 #include "attachments/testmedia.h"
 #include "cli/support.h"
 
+// The memory that x265 (behind libheif's HEVC encoder, with which the HEIC
+// is made) and fontconfig (behind cairo's text in the PDF made here) keep
+// to the end is not reported as a leak of this test program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\nleak:libfontconfig.so\n"; }
+
 namespace dk::cli::testing {
 namespace {
 
