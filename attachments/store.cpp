@@ -385,8 +385,8 @@ std::vector<Link> attachFiles(std::int32_t rin, const std::vector<Source>& sourc
     if (ERRORCODE()) throw StoreError(ITEMFILE.NAME() + ": " + ERROR());
     for (const Source& s : sources) {
         if (const std::string no = refusal(s.path); !no.empty()) throw StoreError(s.path + ": " + no);
-        if (s.caption.size() > kItemDocs.fields[3].width)
-            throw StoreError("the caption is longer than " + std::to_string(kItemDocs.fields[3].width) + " characters");
+        if (s.caption.size() > HDF.CAPTION.width)
+            throw StoreError("the caption is longer than " + std::to_string(HDF.CAPTION.width) + " characters");
     }
 
     std::vector<Stored> stored;

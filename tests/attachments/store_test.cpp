@@ -67,6 +67,9 @@ TEST_F(StoreTest, FilesAreKeptOnceUnderTheirHashWithTheirLowerCaseExtension) {
                                      r.substr(0, 2) + "/" + r + ".pdf", sha256("no extension").substr(0, 2),
                                      sha256("no extension").substr(0, 2) + "/" + sha256("no extension")}));
     EXPECT_EQ(readFile(*storedPath(h)), photo);
+    EXPECT_EQ(sha256File(*storedPath(h)), h);
+    EXPECT_EQ(sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256File("not there"), std::nullopt);
     EXPECT_EQ(more[1].kind, Kind::Other);
     const std::vector<Link> two = linksOf(2);
     ASSERT_EQ(two.size(), 3u);
