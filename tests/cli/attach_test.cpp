@@ -4,7 +4,10 @@
 // kept byte for byte, listed, copied out, detached and pruned; bad files,
 // numbers and options refused with their name and reason, on a full disk
 // too, leaving the folder as it was.
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
 
 #include "attachments/filesize.h"
 #include "attachments/media.h"
@@ -186,6 +189,74 @@ TEST_F(AttachTest, AFullDiskLeavesNothingHalfWritten) {
     EXPECT_EQ(r.err, "domustak-cli: " + dir.path() + "/big.jpg: cannot be stored: File too large\n");
     EXPECT_EQ(listing(dir.path()), before);
     EXPECT_EQ(runProgram({"attach", "1", "small.jpg", "big.jpg"}, dir.path()).status, 0);
+}
+
+// Kills at random moments of an attach of twelve files (seeded): after
+// each, every stored file is whole under its hash, the attach's links are
+// all there or none, each names a stored file, and the next commands work
+// without a word; prune takes what a killed attach left.
+TEST_F(AttachTest, AKilledAttachLeavesWholeFilesAndAllOrNoneOfItsLinks) {
+    std::vector<std::string> args{"attach", "1"};
+    // Twelve photos, new ones for each round, so that each attach stores.
+    auto photos = [&](int round) {
+        for (int i = 0; i < 12; ++i)
+            writeFile("photo" + std::to_string(i) + ".jpg", std::string("\xFF\xD8\xFF") + std::to_string(round) + "-" +
+                                                                std::to_string(i) +
+                                                                std::string(1 << 20, char('a' + i)));
+    };
+    photos(-1);
+    for (int i = 0; i < 12; ++i) args.push_back("photo" + std::to_string(i) + ".jpg");
+    auto spawn = [&] {
+        std::vector<std::string> all{DOMUSTAK_CLI_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        return pid;
+    };
+    // How long a whole attach takes here.
+    const auto t0 = std::chrono::steady_clock::now();
+    int status = 0;
+    ::waitpid(spawn(), &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    std::size_t links = 12;
+    std::mt19937 random(unsigned(std::getenv("DOMUSTAK_SEED") ? std::atoi(std::getenv("DOMUSTAK_SEED")) : 20));
+    for (int kill = 0; kill < 15; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        photos(kill);
+        const pid_t pid = spawn();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % std::uint32_t(whole.count() + 1)));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        for (const std::string& path : attach::storedFiles()) {
+            const std::string name = std::filesystem::path(path).filename().string();
+            EXPECT_EQ(attach::sha256File(path), name.substr(0, 64)) << path << " is not whole";
+        }
+        const Result r = runProgram({"attachments", "1", "--json"}, dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const auto list = nlohmann::json::parse(r.out);
+        EXPECT_TRUE(list.size() == links || list.size() == links + 12) << list.size() << " links after " << links;
+        links = list.size();
+        for (const auto& l : list) EXPECT_FALSE(l["file"].is_null()) << l["name"] << " has no stored file";
+    }
+    // What the kills left beside the store goes aside; the linked files stay.
+    ASSERT_EQ(runProgram({"prune"}, dir.path()).status, 0);
+    std::set<std::string> linked, stored;
+    for (const auto& l : nlohmann::json::parse(runProgram({"attachments", "--json"}, dir.path()).out))
+        linked.insert(l["file"].get<std::string>());
+    for (const std::string& path : attach::storedFiles()) stored.insert(path);
+    EXPECT_EQ(stored, linked);
+    for (const std::string& name : listing(dir.path() + "/attachments"))
+        EXPECT_TRUE(name.size() == 2 || name.rfind("unlinked-", 0) == 0) << name;
 }
 
 }  // namespace
