@@ -377,7 +377,8 @@ Kind guessKind(const std::string& path) {
     return Kind::Other;
 }
 
-std::vector<Link> attachFiles(std::int32_t rin, const std::vector<Source>& sources, Day today) {
+std::vector<Link> attachFiles(std::int32_t rin, const std::vector<Source>& sources, Day today,
+                              const std::function<void(std::size_t, std::size_t)>& progress) {
     ITEMFILE.CLEAR();
     HIF.RIN = rin;
     ITEMFILE.GET(HIF.AUTONUMBER);
@@ -402,6 +403,7 @@ std::vector<Link> attachFiles(std::int32_t rin, const std::vector<Source>& sourc
         for (const Source& s : sources) {
             const std::string name = std::filesystem::path(s.path).filename().string();
             stored.push_back(store(s.path, name));
+            if (progress) progress(stored.size(), sources.size());
         }
         if (!openLinks(true)) failLinks();
         // The next sequence numbers follow the item's highest.
