@@ -189,17 +189,28 @@ void closeLinks() {
 
 std::string linksError() { return ITEMDOCS.NAME() + ": " + ERROR(); }
 
-std::vector<Link> linksOf(std::int32_t rin) {
-    std::vector<Link> out;
+namespace {
+
+// Reads the links of one item (of every item for 0) into the record
+// buffer in DOCORDER, calling each() with every one.
+template <typename Each>
+void eachLinkOf(std::int32_t rin, Each&& each) {
     ITEMDOCS.CLEAR();
     HDF.RIN = rin;
     ITEMDOCS.SET(HDF.DOCORDER, HDF.DOCORDER);
     for (;;) {
         ITEMDOCS.NEXT();
         if (ERRORCODE() || (rin != 0 && HDF.RIN != rin)) break;
-        out.push_back(linkOf(HDF.RECORD));
+        each();
     }
     clearError();
+}
+
+}  // namespace
+
+std::vector<Link> linksOf(std::int32_t rin) {
+    std::vector<Link> out;
+    eachLinkOf(rin, [&] { out.push_back(linkOf(HDF.RECORD)); });
     return out;
 }
 
@@ -250,15 +261,7 @@ bool removeLinksOf(std::int32_t rin) {
         return false;
     }
     std::vector<long> positions;
-    ITEMDOCS.CLEAR();
-    HDF.RIN = rin;
-    ITEMDOCS.SET(HDF.DOCORDER, HDF.DOCORDER);
-    for (;;) {
-        ITEMDOCS.NEXT();
-        if (ERRORCODE() || HDF.RIN != rin) break;
-        positions.push_back(ITEMDOCS.POINTER());
-    }
-    clearError();
+    if (rin != 0) eachLinkOf(rin, [&] { positions.push_back(ITEMDOCS.POINTER()); });
     return deleteAll(positions);
 }
 
