@@ -30,7 +30,13 @@ set(DOMUSTAK_DEB_LIBRARIES
     libnettle8
     libcups2
     libpaper1
-    libxlsxwriter4)
+    libxlsxwriter4
+    libturbojpeg0
+    libheif1
+    libwebp7
+    libexif12
+    libpoppler-glib8
+    libglib2.0-0)
 # What every build of the package depends on besides libraries.
 set(DOMUSTAK_DEB_DEPENDS fonts-dejavu-core)
 

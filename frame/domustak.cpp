@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "frame/domustak.h"
 
+#include <filesystem>
 #include <string>
 
+#include "attachments/links.h"
 #include "base/cp437.h"
 #include "base/values.h"
 #include "data/files.h"
@@ -48,6 +50,11 @@ void G_OPENFILES() {
     G_OPENFILES2(OWNERS);
     G_OPENFILES2(ITEMFILE);
     G_OPENFILES2(HOMETEMP);
+    // The attachments' links, where the folder has them: opened (and so
+    // rid of links left without their item, before a new item can take
+    // that number) as the five are, quietly, and stopping as they do.
+    if (std::filesystem::exists(kItemDocs.diskName) && !attach::openLinks(false))
+        stopForEver("Cannot Open " + Str<64>(kItemDocs.diskName).str() + " - Error: " + ERROR());
     rt().display.blank();
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "attachments/links.h"
 #include "backup/backup.h"
 #include "data/files.h"
 #include "frame/arguments.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     // it in backups/; one that cannot be made is said, and changes nothing.
     bool written = false;
     for (dk::KeyedFile* f : dk::dataFiles()) written = written || f->written();
+    written = written || dk::ITEMDOCS.written();
     if (status == 0 && signal == 0 && message.empty() && written)
         if (const auto failed = dk::backup::automaticBackup("domustak " DOMUSTAK_VERSION))
             std::fprintf(stderr, "domustak: %s\n", failed->c_str());

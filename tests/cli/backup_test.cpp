@@ -224,7 +224,7 @@ TEST_F(BackupTest, ARestoreCutShortLeavesTheFolderAsItWas) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::set<std::string> want = kFiveFiles;
-    want.insert({"b", "more.csv"});
+    want.insert({"b", "more.csv", "backups"});  // backups/: the import's automatic backup
     EXPECT_EQ(listing(dir.path()), want);
     for (const auto& [name, bytes] : contents(dir.path())) {
         const std::string& was = before.at(name);
@@ -400,6 +400,7 @@ TEST_F(Backups, AutomaticBackupsAreMadeListedAndKeptToTen) {
               "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
     ASSERT_EQ(call({"import", "more.csv"}).status, 0);
     const std::string beforeRestore = call({"export", "--format", "json"}).out;
+    std::filesystem::remove_all("backups");  // the import's own automatic backup
     ASSERT_EQ(call({"restore", "b"}).status, 0);
     ASSERT_TRUE(std::filesystem::is_directory("backups"));
     const std::set<std::string> made = listing("backups");

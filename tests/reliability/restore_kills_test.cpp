@@ -47,6 +47,7 @@ protected:
                   "CHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
         ASSERT_EQ(runProgram({"import", "more.csv"}, data).status, 0);
         fs::remove("more.csv");
+        fs::remove_all("backups");  // the automatic backup the import made
         beforeJson = json();
         ASSERT_NE(beforeJson, backupJson);
         for (const std::string& f : kFiveFiles) before[f] = readFile(f);
