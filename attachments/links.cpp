@@ -238,7 +238,6 @@ long sweepOrphans() {
 }
 
 bool removeLinksOf(std::int32_t rin) {
-    const bool wasOpen = ITEMDOCS.isOpen();
     if (!openLinks(false)) {
         if (ERRORCODE() == err::FileNotFound) {
             clearError();
@@ -256,14 +255,7 @@ bool removeLinksOf(std::int32_t rin) {
         positions.push_back(ITEMDOCS.POINTER());
     }
     clearError();
-    const bool ok = deleteAll(positions);
-    if (!wasOpen) {
-        const int code = ERRORCODE();
-        const std::string text = ERROR();
-        ITEMDOCS.CLOSE();
-        if (code) setError(code, code == err::Other ? text : "");
-    }
-    return ok;
+    return deleteAll(positions);
 }
 
 }  // namespace dk::attach

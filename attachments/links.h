@@ -89,8 +89,8 @@ bool linked(const std::string& sha256);
 long sweepOrphans();
 // Removes every link of one item as one transaction (nothing when
 // ITEMDOCS.DAT is not there). False with ERRORCODE() set when it failed;
-// the file is then as it was. The file is opened for this and closed
-// again when it was not open.
+// the file is then as it was. The file is opened for this when it is not
+// open, and stays open (the program's end closes it, as it does the five).
 bool removeLinksOf(std::int32_t rin);
 
 }  // namespace dk::attach

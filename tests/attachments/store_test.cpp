@@ -252,8 +252,7 @@ TEST_F(StoreTest, RemovingAnItemsLinksLeavesTheOthersAndNeedsNoSixthFile) {
     attachAll(2, {"a.jpg"});
     closeLinks();
     EXPECT_TRUE(removeLinksOf(1));
-    EXPECT_FALSE(ITEMDOCS.isOpen()) << "closed again, as it was";
-    ASSERT_TRUE(openLinks(false));
+    ASSERT_TRUE(ITEMDOCS.isOpen());
     ASSERT_EQ(linksOf(0).size(), 1u);
     EXPECT_EQ(linksOf(0)[0].rin, 2);
 }
