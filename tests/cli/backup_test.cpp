@@ -434,12 +434,12 @@ TEST_F(Backups, AutomaticBackupsAreMadeListedAndKeptToTen) {
     ASSERT_EQ(rows.size(), 15u) << list.out;
     auto folder = [](const std::string& f) { return f + std::string(40 - f.size(), ' '); };
     EXPECT_EQ(rows[0],
-              folder("backups/mine") + manifestIn("backups/mine").made + "  4 items        by hand    verified");
-    EXPECT_EQ(rows[1], folder(first) + manifestIn(first).made + "  5 items        automatic  verified");
+              folder("backups/mine") + manifestIn("backups/mine").made + "  4 items        0 attachments    by hand    verified");
+    EXPECT_EQ(rows[1], folder(first) + manifestIn(first).made + "  5 items        0 attachments    automatic  verified");
     EXPECT_EQ(rows[7], folder("backups/20200101-000005") + manifestIn(first).made +
-                           "  5 items        automatic  ITEMFILE.DAT: its SHA-256 is not the one in the MANIFEST");
+                           "  5 items        0 attachments    automatic  ITEMFILE.DAT: its SHA-256 is not the one in the MANIFEST");
     EXPECT_EQ(rows[13], folder("backups/20190101-000001.partial-abcdef") +
-                            "-                    -              by hand    not a complete backup");
+                            "-                    -              -                by hand    not a complete backup");
 
     // The next automatic backup makes thirteen: the three oldest and the one
     // cut short go; those by hand stay.
