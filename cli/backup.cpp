@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iomanip>
 
+#include "attachments/links.h"
 #include "backup/backup.h"
 #include "base/fileerrors.h"
 #include "cli/command.h"
@@ -102,6 +103,8 @@ public:
 
     int run(Context& cx) override {
         finishRestoreFirst(cx.err);
+        // The check opens ITEMDOCS of its own.
+        attach::closeLinks();
         const std::string shown = path_.empty() ? cx.dataDir : path_;
         backup::Checked c;
         if (path_.empty() || sameFolder(cx.path(path_), cx.dataDir)) {
@@ -161,6 +164,7 @@ public:
         if (all)
             if (const auto failed = backup::automaticBackup(versionLine())) cx.say(*failed);
         closeDataFiles();
+        attach::closeLinks();
 
         std::string replaced;
         {
