@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iomanip>
 
+#include "attachments/links.h"
 #include "backup/backup.h"
 #include "base/fileerrors.h"
 #include "cli/command.h"
@@ -48,8 +49,8 @@ public:
     void declare(CLI::App& sub) override {
         sub.add_option("DEST", dest_, "The new folder for the backup (relative to the current directory)");
         sub.add_flag("--list", list_,
-                     "List the backups in backups/ of the data folder: folder, date, items, kind, and whether "
-                     "their files are as their MANIFEST says");
+                     "List the backups in backups/ of the data folder: folder, date, items, attachments, kind, "
+                     "and whether their files are as their MANIFEST says");
     }
 
     int run(Context& cx) override {
@@ -79,8 +80,12 @@ private:
         for (const backup::Listed& l : all) width = std::max(width, l.folder.size());
         for (const backup::Listed& l : all) {
             const std::string items = l.items < 0 ? "-" : std::to_string(l.items) + (l.items == 1 ? " item" : " items");
+            const std::string attached =
+                l.attachments < 0 ? "-"
+                                  : std::to_string(l.attachments) + (l.attachments == 1 ? " attachment" : " attachments");
             cx.out << std::left << std::setw(int(width)) << l.folder << "  " << std::setw(19)
-                   << (l.made.empty() ? "-" : l.made) << "  " << std::setw(13) << items << "  " << std::setw(9)
+                   << (l.made.empty() ? "-" : l.made) << "  " << std::setw(13) << items << "  " << std::setw(15)
+                   << attached << "  " << std::setw(9)
                    << (l.automatic ? "automatic" : "by hand") << "  " << l.state << '\n';
         }
         return kOk;
@@ -98,6 +103,8 @@ public:
 
     int run(Context& cx) override {
         finishRestoreFirst(cx.err);
+        // The check opens ITEMDOCS of its own.
+        attach::closeLinks();
         const std::string shown = path_.empty() ? cx.dataDir : path_;
         backup::Checked c;
         if (path_.empty() || sameFolder(cx.path(path_), cx.dataDir)) {
@@ -157,6 +164,7 @@ public:
         if (all)
             if (const auto failed = backup::automaticBackup(versionLine())) cx.say(*failed);
         closeDataFiles();
+        attach::closeLinks();
 
         std::string replaced;
         {

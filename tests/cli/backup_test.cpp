@@ -3,14 +3,17 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <thread>
 
+#include "attachments/links.h"
 #include "backup/backup.h"
 #include "backup/manifest.h"
 #include "backup/sha256.h"
@@ -435,12 +438,12 @@ TEST_F(Backups, AutomaticBackupsAreMadeListedAndKeptToTen) {
     ASSERT_EQ(rows.size(), 15u) << list.out;
     auto folder = [](const std::string& f) { return f + std::string(40 - f.size(), ' '); };
     EXPECT_EQ(rows[0],
-              folder("backups/mine") + manifestIn("backups/mine").made + "  4 items        by hand    verified");
-    EXPECT_EQ(rows[1], folder(first) + manifestIn(first).made + "  5 items        automatic  verified");
+              folder("backups/mine") + manifestIn("backups/mine").made + "  4 items        0 attachments    by hand    verified");
+    EXPECT_EQ(rows[1], folder(first) + manifestIn(first).made + "  5 items        0 attachments    automatic  verified");
     EXPECT_EQ(rows[7], folder("backups/20200101-000005") + manifestIn(first).made +
-                           "  5 items        automatic  ITEMFILE.DAT: its SHA-256 is not the one in the MANIFEST");
+                           "  5 items        0 attachments    automatic  ITEMFILE.DAT: its SHA-256 is not the one in the MANIFEST");
     EXPECT_EQ(rows[13], folder("backups/20190101-000001.partial-abcdef") +
-                            "-                    -              by hand    not a complete backup");
+                            "-                    -              -                by hand    not a complete backup");
 
     // The next automatic backup makes thirteen: the three oldest and the one
     // cut short go; those by hand stay.
@@ -537,6 +540,306 @@ TEST_F(Backups, TheHolderOfAFileInUseIsNamed) {
     EXPECT_NE(held.err.find("(domustak is running on this folder; end it first)"), std::string::npos) << held.err;
     s.sendKeys({"Escape"});
     ASSERT_TRUE(s.waitForExit()) << s.capture();
+}
+
+}  // namespace
+}  // namespace dk::cli::testing
+
+namespace dk::cli::testing {
+namespace {
+
+using backup::Manifest;
+
+// A folder with attachments: item 1 with a photo and a receipt, item 4
+// with the same photo (kept once), and a file the store keeps that no item
+// links (detached, not yet pruned).
+class WithAttachments : public BackupTest {
+protected:
+    void SetUp() override {
+        BackupTest::SetUp();
+        writeFile("photo.jpg", std::string(5000, 'P') + "photo");
+        writeFile("receipt.pdf", "%PDF-1.4 a receipt");
+        writeFile("old.txt", "a note detached since");
+        ASSERT_EQ(call({"attach", "1", "photo.jpg", "receipt.pdf"}).status, 0);
+        ASSERT_EQ(call({"attach", "4", "photo.jpg", "old.txt"}).status, 0);
+        ASSERT_EQ(call({"detach", "4", "2"}).status, 0);
+        for (const char* f : {"photo.jpg", "receipt.pdf", "old.txt"}) {
+            sources[f] = readFile(f);
+            std::filesystem::remove(f);
+        }
+    }
+
+    // The stored file of some bytes, relative to the data folder.
+    static std::string storedOf(const std::string& bytes, const std::string& ext) {
+        const std::string sha = sha256(bytes);
+        return "attachments/" + sha.substr(0, 2) + "/" + sha + ext;
+    }
+
+    // Every file under a folder, by its path within it.
+    static std::map<std::string, std::string> tree(const std::string& folder) {
+        std::map<std::string, std::string> out;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+            if (e.is_regular_file()) out[std::filesystem::relative(e.path(), folder).string()] = readFile(e.path());
+        return out;
+    }
+
+    static Manifest manifestIn(const std::string& folder) {
+        std::string why;
+        auto m = readManifest(readFile(folder + "/MANIFEST"), &why);
+        EXPECT_TRUE(m) << why;
+        return m.value_or(Manifest{});
+    }
+
+    std::map<std::string, std::string> sources;
+};
+
+TEST_F(WithAttachments, ABackupHoldsTheLinksAndEveryStoredFileHardLinked) {
+    const Result r = call({"backup", "b"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "backed up to b: 4 items, 3 categories, 3 locations, 2 owners, 3 attachments\n");
+    const std::string photo = storedOf(sources["photo.jpg"], ".jpg"), receipt = storedOf(sources["receipt.pdf"], ".pdf"),
+                      old = storedOf(sources["old.txt"], ".txt");
+    std::map<std::string, std::string> want{{photo, sources["photo.jpg"]},
+                                            {receipt, sources["receipt.pdf"]},
+                                            {old, sources["old.txt"]}};
+    std::map<std::string, std::string> inBackup;
+    for (const auto& [path, bytes] : tree("b"))
+        if (path.rfind("attachments/", 0) == 0) inBackup[path] = bytes;
+    EXPECT_EQ(inBackup, want);
+    EXPECT_TRUE(std::filesystem::exists("b/ITEMDOCS.DAT"));
+    // The same files as the store's, not copies.
+    for (const auto& [path, bytes] : want) {
+        struct stat inStore, inB;
+        ASSERT_EQ(::stat(path.c_str(), &inStore), 0) << path;
+        ASSERT_EQ(::stat(("b/" + path).c_str(), &inB), 0) << path;
+        EXPECT_EQ(inStore.st_ino, inB.st_ino) << path;
+    }
+    // Each listed with its size and SHA-256, the links with their records.
+    const Manifest m = manifestIn("b");
+    ASSERT_EQ(m.entries.size(), 9u);
+    for (const auto& [path, bytes] : want) {
+        const ManifestEntry* e = m.find(path);
+        ASSERT_TRUE(e) << path;
+        EXPECT_EQ(*e, (ManifestEntry{.file = path, .size = bytes.size(), .sha256 = sha256(bytes), .records = -1}));
+    }
+    ASSERT_TRUE(m.find("ITEMDOCS.DAT"));
+    EXPECT_EQ(m.find("ITEMDOCS.DAT")->records, 3);
+
+    const Result v = call({"verify", "b"});
+    EXPECT_EQ(v.status, 0) << v.out << v.err;
+    EXPECT_EQ(v.out, "ok: 4 items, 3 categories, 3 locations, 2 owners, 3 attachments\n");
+    const Result here = call({"verify"});
+    EXPECT_EQ(here.status, 0) << here.out << here.err;
+    EXPECT_EQ(here.out, v.out);
+    EXPECT_EQ(call({"-C", "b", "attachments", "--json"}).out, call({"attachments", "--json"}).out);
+
+    std::filesystem::create_directory("backups");
+    ASSERT_EQ(call({"backup", "backups/mine"}).status, 0);
+    const Result list = call({"backup", "--list"});
+    EXPECT_EQ(list.out, "backups/mine  " + manifestIn("backups/mine").made +
+                            "  4 items        3 attachments    by hand    verified\n");
+}
+
+// On another file system the attachments are copies, and as good.
+TEST_F(WithAttachments, OnAnotherFileSystemTheAttachmentsAreCopied) {
+    struct stat here, shm;
+    if (::stat(".", &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no other file system at /dev/shm";
+    const std::string dest = "/dev/shm/domustak-backup-" + std::to_string(::getpid());
+    std::filesystem::remove_all(dest);
+    const Result r = call({"backup", dest});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Result v = call({"verify", dest});
+    EXPECT_EQ(v.status, 0) << v.out << v.err;
+    const std::string photo = storedOf(sources["photo.jpg"], ".jpg");
+    EXPECT_EQ(readFile(dest + "/" + photo), sources["photo.jpg"]);
+    struct stat copy;
+    ASSERT_EQ(::stat((dest + "/" + photo).c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_nlink, 1u);
+    EXPECT_EQ(tree(dest).size(), 1 + 6 + 3u);
+    std::filesystem::remove_all(dest);
+}
+
+// Each way a backup's attachments can be wrong is named by verify, and
+// refused by restore, which then changes nothing.
+TEST_F(WithAttachments, VerifyNamesEveryAttachmentThatIsNotAsItShouldBe) {
+    ASSERT_EQ(call({"backup", "good"}).status, 0);
+    const std::string photo = storedOf(sources["photo.jpg"], ".jpg"), receipt = storedOf(sources["receipt.pdf"], ".pdf");
+    const std::string photoSha = sha256(sources["photo.jpg"]), receiptSha = sha256(sources["receipt.pdf"]);
+    const std::string manifest = readFile("good/MANIFEST");
+    auto withoutLine = [&](const std::string& path) {
+        const std::size_t at = manifest.find(path + " ");
+        return manifest.substr(0, at) + manifest.substr(manifest.find('\n', at) + 1);
+    };
+    // A file of the backup written anew, never through the link, which the
+    // store shares.
+    auto replace = [](const std::string& path, const std::string& bytes) {
+        std::filesystem::remove(path);
+        writeFile(path, bytes);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& b)> damage;
+        std::string problems;
+    };
+    const std::vector<Case> cases{
+        {"a byte of the photo changed",
+         [&](const std::string& b) {
+             std::string bytes = sources["photo.jpg"];
+             bytes[10] ^= 1;
+             replace(b + "/" + photo, bytes);
+         },
+         photo + ": its SHA-256 is not the one in the MANIFEST\n"},
+        {"the receipt cut short",
+         [&](const std::string& b) { replace(b + "/" + receipt, "%PDF"); },
+         receipt + ": 4 bytes, and the MANIFEST says " + std::to_string(sources["receipt.pdf"].size()) + "\n"},
+        {"the receipt gone",
+         [&](const std::string& b) { std::filesystem::remove(b + "/" + receipt); },
+         receipt + ": missing\n"},
+        {"the receipt gone with its MANIFEST line",
+         [&](const std::string& b) {
+             std::filesystem::remove(b + "/" + receipt);
+             writeFile(b + "/MANIFEST", withoutLine(receipt));
+         },
+         "ITEMDOCS.DAT: item 1, attachment 2 (receipt.pdf) names the file " + receiptSha +
+             ", which is not in the backup\n"},
+        {"the photo listed under another SHA-256",
+         [&](const std::string& b) {
+             std::string m = readFile(b + "/MANIFEST");
+             const std::size_t at = m.find(photoSha, m.find(photo) + photo.size());
+             m.replace(at, 64, receiptSha);
+             writeFile(b + "/MANIFEST", m);
+         },
+         photo + ": the MANIFEST gives it another SHA-256 than its name\n"},
+        {"names that are no stored attachment",
+         [&](const std::string& b) {
+             const std::string sum(64, 'a');
+             writeFile(b + "/MANIFEST", manifest + "attachments/../ITEMFILE.DAT 1 " + sum +
+                                            " -\nattachments/aa/notes.txt 1 " + sum + " -\n/attachments/x 1 " +
+                                            sum + " -\n");
+         },
+         "MANIFEST names attachments/../ITEMFILE.DAT, which is not a data file\n"
+         "MANIFEST names attachments/aa/notes.txt, which is not a stored attachment\n"
+         "MANIFEST names /attachments/x, which is not a data file\n"},
+    };
+    attach::closeLinks();  // as the program leaves the file
+    const auto before = tree(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("b");
+        std::filesystem::copy("good", "b", std::filesystem::copy_options::recursive);
+        c.damage("b");
+        const Result v = call({"verify", "b"});
+        EXPECT_EQ(v.status, 1);
+        EXPECT_EQ(v.out, c.problems);
+        const Result r = call({"restore", "b"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("b does not check out; nothing was restored"), std::string::npos) << r.err;
+    }
+    std::filesystem::remove_all("b");
+    attach::closeLinks();
+    auto now = tree(dir.path());
+    std::erase_if(now, [](const auto& kv) { return kv.first.rfind("good/", 0) == 0; });
+    std::erase_if(now, [](const auto& kv) { return kv.first.rfind("backups/", 0) == 0; });
+    auto was = before;
+    std::erase_if(was, [](const auto& kv) { return kv.first.rfind("good/", 0) == 0; });
+    EXPECT_EQ(now, was);
+
+    // In the data folder: a stored file damaged, a link's file gone.
+    replace(photo, "not the photo");
+    std::filesystem::remove(receipt);
+    const Result v = call({"verify"});
+    EXPECT_EQ(v.status, 1);
+    EXPECT_EQ(v.out, "ITEMDOCS.DAT: item 1, attachment 1 (photo.jpg) is of 5005 bytes, and its file in attachments/ of 13\n"
+                     "ITEMDOCS.DAT: item 1, attachment 2 (receipt.pdf) names the file " +
+                         receiptSha +
+                         ", which is not in attachments/\n"
+                         "ITEMDOCS.DAT: item 4, attachment 1 (photo.jpg) is of 5005 bytes, and its file in "
+                         "attachments/ of 13\n" +
+                         photo + ": its SHA-256 is not the one in its name\n");
+}
+
+TEST_F(WithAttachments, RestoreBringsBackTheAttachmentsAndKeepsThoseItReplaced) {
+    ASSERT_EQ(call({"backup", "b"}).status, 0);
+    const std::string atBackup = call({"attachments", "--json"}).out;
+    const auto storeAtBackup = tree("attachments");
+    // Afterwards: a new file, a link removed and the unlinked ones pruned.
+    writeFile("manual.pdf", "%PDF-1.4 the manual");
+    ASSERT_EQ(call({"attach", "2", "manual.pdf"}).status, 0);
+    ASSERT_EQ(call({"detach", "1", "2"}).status, 0);
+    ASSERT_EQ(call({"prune"}).status, 0);
+    const std::string afterwards = call({"attachments", "--json"}).out;
+    ASSERT_NE(afterwards, atBackup);
+    const auto storeAfterwards = tree("attachments");
+    const std::string linksAfterwards = call({"attachments", "--json"}).out;
+
+    const Result r = call({"restore", "b"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string replaced;
+    for (const std::string& n : listing(dir.path()))
+        if (n.rfind("replaced-", 0) == 0) replaced = n;
+    ASSERT_FALSE(replaced.empty());
+    EXPECT_EQ(r.out, "restored from b: 4 items, 3 categories, 3 locations, 2 owners, 3 attachments; the files it "
+                     "replaced are in " +
+                         replaced + "/\n");
+    EXPECT_EQ(call({"attachments", "--json"}).out, atBackup);
+    EXPECT_EQ(tree("attachments"), storeAtBackup);
+    EXPECT_FALSE(std::filesystem::exists(std::string(backup::kStagedAttachments)));
+    // Nothing lost: the store as it was, unlinked-*/ with it, and its links.
+    EXPECT_EQ(tree(replaced + "/attachments"), storeAfterwards);
+    EXPECT_EQ(runProgram({"-C", replaced, "attachments", "--json"}, dir.path()).out, linksAfterwards);
+    const Result v = call({"verify"});
+    EXPECT_EQ(v.status, 0) << v.out;
+    ASSERT_EQ(call({"extract", "1", "1", "-o", "out.jpg"}).status, 0);
+    EXPECT_EQ(readFile("out.jpg"), sources["photo.jpg"]);
+}
+
+// A backup made before any attachment (the five files alone) still
+// verifies and restores; the folder it restores has no attachments then,
+// and those it had are kept in replaced-*/.
+TEST_F(BackupTest, ABackupWithoutAttachmentsRestoresAFolderWithoutThem) {
+    ASSERT_EQ(call({"backup", "five"}).status, 0);
+    writeFile("photo.jpg", "a photo");
+    ASSERT_EQ(call({"attach", "1", "photo.jpg"}).status, 0);
+    const std::string links = call({"attachments"}).out;
+    const Result v = call({"verify", "five"});
+    EXPECT_EQ(v.status, 0) << v.out;
+    EXPECT_EQ(v.out, "ok: 4 items, 3 categories, 3 locations, 2 owners\n");
+    const Result r = call({"restore", "five"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists("ITEMDOCS.DAT"));
+    EXPECT_FALSE(std::filesystem::exists("attachments"));
+    std::string replaced;
+    for (const std::string& n : listing(dir.path()))
+        if (n.rfind("replaced-", 0) == 0) replaced = n;
+    ASSERT_FALSE(replaced.empty());
+    std::set<std::string> want = kFiveFiles;
+    want.insert({"ITEMDOCS.DAT", "attachments"});
+    EXPECT_EQ(listing(replaced), want);
+    EXPECT_EQ(runProgram({"-C", replaced, "attachments"}, dir.path()).out, links);
+    const std::string sha = sha256("a photo");
+    EXPECT_EQ(readFile(replaced + "/attachments/" + sha.substr(0, 2) + "/" + sha + ".jpg"), "a photo");
+    EXPECT_EQ(call({"attachments"}).status, 0);
+}
+
+// The automatic backups carry the attachments too; an old one that goes
+// takes its folders of attachments with it, and never the store's files.
+TEST_F(WithAttachments, AutomaticBackupsCarryTheAttachmentsAndGoWhole) {
+    for (KeyedFile* f : dataFiles()) f->OPEN();
+    for (std::size_t i = 0; i < backup::kAutomaticKept + 2; ++i) ASSERT_EQ(backup::automaticBackup("test"), std::nullopt);
+    closeDataFiles();
+    const std::set<std::string> kept = listing("backups");
+    EXPECT_EQ(kept.size(), backup::kAutomaticKept);
+    for (const std::string& name : kept) {
+        const Result v = call({"verify", "backups/" + name});
+        EXPECT_EQ(v.status, 0) << name << v.out;
+        EXPECT_EQ(v.out, "ok: 4 items, 3 categories, 3 locations, 2 owners, 3 attachments\n");
+    }
+    // The store's files are linked from it and the ten backups alone.
+    struct stat st;
+    ASSERT_EQ(::stat(storedOf(sources["photo.jpg"], ".jpg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1 + backup::kAutomaticKept);
+    EXPECT_EQ(tree("attachments").size(), 3u);
 }
 
 }  // namespace

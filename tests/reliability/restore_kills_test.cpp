@@ -218,3 +218,121 @@ TEST_F(RestoreKills, TheProgramBacksUpARunThatWrote) {
 
 }  // namespace
 }  // namespace dk::reliability
+
+namespace dk::reliability {
+namespace {
+
+// The whole data folder, every file under it by its path.
+std::map<std::string, std::string> folderTree(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) out[fs::relative(e.path(), folder).string()] = readFile(e.path());
+    return out;
+}
+
+// The same with attachments: the backup holds a photo and a receipt of
+// item 1; since then a manual was attached to item 2, the receipt
+// detached and pruned into attachments/unlinked-*/. Killed at every step,
+// the folder shows exactly the old or exactly the new inventory, links
+// and stored files included, and once the journal is on the disk the
+// old ones are all in replaced-*/.
+class RestoreKillsWithAttachments : public RestoreKills {
+protected:
+    void SetUp() override {
+        RestoreKills::SetUp();
+        for (const auto& [name, bytes] : before) writeFile(data + "/" + name, bytes);
+        writeFile(dir.path() + "/photo.jpg", std::string(3000, 'J'));
+        writeFile(dir.path() + "/receipt.pdf", "%PDF-1.4 receipt");
+        writeFile(dir.path() + "/manual.pdf", "%PDF-1.4 manual");
+        ASSERT_EQ(runProgram({"attach", "1", "../photo.jpg", "../receipt.pdf"}, data).status, 0);
+        ASSERT_EQ(runProgram({"backup", "../bka"}, data).status, 0);
+        withState = state();
+        ASSERT_EQ(runProgram({"attach", "2", "../manual.pdf"}, data).status, 0);
+        ASSERT_EQ(runProgram({"detach", "1", "2"}, data).status, 0);
+        ASSERT_EQ(runProgram({"prune"}, data).status, 0);
+        oldState = state();
+        whole = folderTree(data);
+        ASSERT_NE(oldState, withState);
+    }
+
+    // What the folder shows: the items, the links and the stored files.
+    std::string state() {
+        const Result items = runProgram({"export", "--format", "json"}, data);
+        const Result links = runProgram({"attachments", "--json"}, data);
+        EXPECT_EQ(items.status, 0) << items.err;
+        std::string files;
+        if (fs::exists(data + "/attachments"))
+            for (const auto& [path, bytes] : folderTree(data + "/attachments"))
+                files += path + " " + std::to_string(bytes.size()) + "\n";
+        return items.out + links.out + files;
+    }
+
+    // A restore from backup killed at every step in turn; newState is what
+    // a finished one shows. The number of steps it had.
+    int killAtEveryStep(const std::string& backup, const std::string& newState, int journalStep) {
+        int at = 1;
+        for (;; ++at) {
+            for (const auto& e : fs::directory_iterator(data)) fs::remove_all(e.path());
+            for (const auto& [path, bytes] : whole) {
+                fs::create_directories(fs::path(data + "/" + path).parent_path());
+                writeFile(data + "/" + path, bytes);
+            }
+            const pid_t child = fork();
+            if (child == 0) {
+                try {
+                    backup::restoreFrom(backup, [at](int step) {
+                        if (step == at) ::raise(SIGKILL);
+                    });
+                } catch (...) {
+                    _exit(2);
+                }
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            if (!WIFSIGNALED(status)) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                break;
+            }
+            SCOPED_TRACE("killed after step " + std::to_string(at));
+            const std::string shown = state();
+            EXPECT_EQ(shown, at >= journalStep ? newState : oldState);
+            EXPECT_FALSE(fs::exists(data + "/RESTORE.JOURNAL"));
+            if (at >= journalStep) {
+                const std::string replaced = replacedFolder();
+                EXPECT_FALSE(replaced.empty());
+                // Nothing lost: every file of before, byte for byte.
+                EXPECT_EQ(folderTree(data + "/" + replaced), whole);
+            }
+        }
+        return at;
+    }
+
+    std::string withState, oldState;
+    std::map<std::string, std::string> whole;
+};
+
+TEST_F(RestoreKillsWithAttachments, AKillAtEveryStepLeavesTheOldOrTheNewFolderWhole) {
+    // The steps: six copies (the five and ITEMDOCS), the two attachments
+    // staged, the journal, seven moves aside (the six, attachments/) and
+    // seven into place, the journal removed.
+    constexpr int kJournal = 9, kLast = 24;
+    EXPECT_EQ(killAtEveryStep(dir.path() + "/bka", withState, kJournal), kLast + 1)
+        << "the restore has other steps than the test knows";
+}
+
+// A backup made before any attachment: a restore of it leaves the folder
+// without ITEMDOCS and attachments/, which go to replaced-*/ with the rest.
+TEST_F(RestoreKillsWithAttachments, ABackupOfTheFiveFilesAloneLeavesNoAttachments) {
+    // The five files of the first backup, no links and no store.
+    const std::string none = runProgram({"-C", "../bk", "export", "--format", "json"}, data).out +
+                             runProgram({"-C", "../bk", "attachments", "--json"}, data).out;
+    // Five copies, the journal, seven moves aside, five into place, the end.
+    constexpr int kJournal = 6, kLast = 19;
+    EXPECT_EQ(killAtEveryStep(dir.path() + "/bk", none, kJournal), kLast + 1);
+    EXPECT_FALSE(fs::exists(data + "/ITEMDOCS.DAT"));
+    EXPECT_FALSE(fs::exists(data + "/attachments"));
+}
+
+}  // namespace
+}  // namespace dk::reliability
