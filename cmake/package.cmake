@@ -36,7 +36,8 @@ set(DOMUSTAK_DEB_LIBRARIES
     libwebp7
     libexif12
     libpoppler-glib8
-    libglib2.0-0)
+    libglib2.0-0
+    zlib1g)
 # What every build of the package depends on besides libraries.
 set(DOMUSTAK_DEB_DEPENDS fonts-dejavu-core)
 
