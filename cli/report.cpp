@@ -43,14 +43,53 @@ Form formOf(const std::string& output, bool rawAllowed) {
                      " (or be - for the text on standard output)");
 }
 
+// --paper: the paper of a PDF, the system's default when not given.
+void declarePaper(CLI::App& sub, std::string& paper) {
+    sub.add_option("--paper", paper, "The paper of a PDF: a4 or letter (default: the system's, from libpaper)")
+        ->option_text("a4|letter");
+}
+
+std::optional<print::Paper> paperOption(const std::string& given, Form form) {
+    if (given.empty()) return std::nullopt;
+    const std::optional<print::Paper> p = print::paperNamed(given);
+    if (!p) throw UsageError("--paper " + given + ": the paper is a4 or letter");
+    if (form != Form::Pdf) throw UsageError("--paper is for a PDF (-o FILE.pdf)");
+    return p;
+}
+
 void deliverPrintout(Context& cx, const std::string& output, Form form, std::string_view stream,
-                     std::string_view title) {
+                     std::string_view title, std::optional<print::Paper> paper) {
     if (form == Form::Raw) return deliver(cx, output, std::string(stream));
     const print::Pages pages = print::layout(stream);
     if (form == Form::Text) return deliver(cx, output, print::toText(pages));
     std::string pdf, error;
-    if (!print::renderPdf(pages, title, pdf, error)) throw Refused("cannot make the PDF: " + error);
+    print::PdfOptions options;
+    options.paper = paper;
+    if (!print::renderPdf(pages, title, pdf, error, options)) throw Refused("cannot make the PDF: " + error);
     deliver(cx, output, pdf);
+}
+
+// The earliest and the latest purchase date within [from, to] of the items
+// of the selections (blank: any), as the list reports pick them: nothing
+// when no item is there.
+std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category,
+                                               std::string_view location, std::string_view owner) {
+    std::optional<std::pair<Day, Day>> span;
+    auto matches = [](std::string_view chosen, std::string_view value) {
+        return chosen.empty() || foldCase(chosen) == foldCase(value);
+    };
+    ITEMFILE.SET(HIF.AUTONUMBER);
+    for (ITEMFILE.NEXT(); ERRORCODE() == 0; ITEMFILE.NEXT()) {
+        const Day d = HIF.PURCHASEDATE;
+        if (!INRANGE(d, from, to) || !matches(category, HIF.ITEMCATEGORY.clip()) ||
+            !matches(location, HIF.ITEMLOCATION.clip()) || !matches(owner, HIF.OWNERNAME.clip()))
+            continue;
+        if (!span)
+            span = std::pair{d, d};
+        else
+            span = std::pair{std::min(span->first, d), std::max(span->second, d)};
+    }
+    return span;
 }
 
 // A lookup list's entry named on the command line, as the program spells
@@ -101,6 +140,7 @@ public:
                        "FILE.pdf, FILE.txt or FILE.prn (the raw printer stream); - for the text on "
                        "standard output")
             ->option_text("FILE");
+        declarePaper(sub, paper_);
     }
 
     int run(Context& cx) override {
@@ -117,6 +157,7 @@ public:
         if (!report) throw UsageError("no report is named " + name_ + " (report --list lists them)");
         if (output_.empty()) throw UsageError("where to? (-o FILE.pdf, FILE.txt, FILE.prn or -)");
         const Form form = formOf(output_, true);
+        const std::optional<print::Paper> paper = paperOption(paper_, form);
         const struct {
             std::uint8_t need;
             bool given;
@@ -149,6 +190,15 @@ public:
                 choose(location_, "location", LOCATION, HLF.LOCATOR, HLF.LOCATION, HIF.LOCATIONORDR, HIF.ITEMLOCATION);
         if (!owner_.empty())
             owner = choose(owner_, "owner", OWNERS, HOF.OWNERIDENT, HOF.OWNERNAME, HIF.OWNERORDER, HIF.OWNERNAME);
+        // A range not given is the one the listed items span, so that the
+        // heading says which dates the list covers.
+        if ((report->needs & NeedsDates) && (from_.empty() || to_.empty())) {
+            if (const auto span = datesListed(HTF.STARTDATE, HTF.ENDDATE, category.clip(), location.clip(),
+                                              owner.clip())) {
+                if (from_.empty()) HTF.STARTDATE = span->first;
+                if (to_.empty()) HTF.ENDDATE = span->second;
+            }
+        }
         // The item buffer holds the selections the lists start from.
         if (rin_) {
             HIF.RIN = *rin_;
@@ -176,12 +226,12 @@ public:
         } catch (const ScriptExhausted&) {
             throw Refused("the report " + name_ + " stopped to ask for a key");
         }
-        deliverPrintout(cx, output_, form, headless.printed, report->name);
+        deliverPrintout(cx, output_, form, headless.printed, report->name, paper);
         return kOk;
     }
 
 private:
-    std::string name_, category_, location_, owner_, from_, to_, output_;
+    std::string name_, category_, location_, owner_, from_, to_, output_, paper_;
     std::optional<std::int32_t> rin_;
     bool list_ = false;
 };
@@ -193,22 +243,24 @@ public:
         sub.add_option("-o", output_, "FILE.pdf or FILE.txt; - for the text on standard output")
             ->option_text("FILE")
             ->required();
+        declarePaper(sub, paper_);
     }
 
     int run(Context& cx) override {
         const Form form = formOf(output_, false);
+        const std::optional<print::Paper> paper = paperOption(paper_, form);
         const std::string path = cx.path(input_);
         std::ifstream in(path, std::ios::binary);
         if (!in) throw Refused("cannot read " + input_);
         const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad()) throw Refused("cannot read " + input_);
         std::string title = std::filesystem::path(input_).filename().string();
-        deliverPrintout(cx, output_, form, stream, title);
+        deliverPrintout(cx, output_, form, stream, title, paper);
         return kOk;
     }
 
 private:
-    std::string input_, output_;
+    std::string input_, output_, paper_;
 };
 
 }  // namespace

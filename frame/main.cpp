@@ -12,6 +12,7 @@
 #include "menus/procedures.h"
 #include "print/system_printer.h"
 #include "term/terminal.h"
+#include "ui/report.h"
 #include "ui/runtime.h"
 
 int main(int argc, char** argv) {
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     dk::rt().attach(nullptr);
     terminal.reset();  // the terminal is itself again before anything is printed
     if (!message.empty()) std::fputs(dk::endReport(message).c_str(), stderr);
+    // What the printer box said, in full, where it stays to be read.
+    for (const std::string& reason : dk::printerReasons())
+        std::fprintf(stderr, "domustak: the printer did not take a report: %s\n", reason.c_str());
     // Asked to end by a signal: the files are closed (SQLite folds each
     // file's -wal back into it) and the program ends by that signal.
     dk::closeDataFiles();

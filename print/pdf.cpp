@@ -228,12 +228,18 @@ bool renderPdf(const Pages& pages, std::string_view title, std::string& pdf, std
     std::optional<Font> font = loadFont(options.fontPath, error);
     if (!font) return false;
     std::string out;
-    SurfacePtr surface(cairo_pdf_surface_create_for_stream(appendTo, &out, kPageWidth, kPageHeight));
+    const Paper paper = options.paper ? *options.paper : systemPaper();
+    const Placement at = placement(paper);
+    SurfacePtr surface(
+        cairo_pdf_surface_create_for_stream(appendTo, &out, paperDef(paper).width, paperDef(paper).height));
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, utf8Title(title).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "DOMUSTAK");
     {
         ContextPtr cr(cairo_create(surface.get()));
         cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        // The sheet's printed area scaled onto the paper.
+        cairo_translate(cr.get(), at.left - kLeftMargin * at.scale, at.top);
+        cairo_scale(cr.get(), at.scale, at.scale);
         Run run;
         for (const Page& page : pages) {
             drawPage(cr.get(), *font, page, run);

@@ -9,10 +9,19 @@
 //     if (!print::writePdf(pages, "all", "list.pdf", error)) ...
 //     const std::string text = print::toText(pages);
 //
-// Paper: US Letter, 612 x 792 pt, 66 lines of 12 pt (6 lines per inch);
-// line n is the band from (n - 1) x 12 pt to n x 12 pt below the top edge,
-// and every 66 line feeds start a new page. The print head starts at the
-// top of the first page, in column 1, at 10 characters per inch.
+// The printer's sheet: 8.5 x 11 inches, 612 x 792 pt, 66 lines of 12 pt
+// (6 lines per inch); line n is the band from (n - 1) x 12 pt to n x 12 pt
+// below the top edge, and every 66 line feeds start a new page. The print
+// head starts at the top of the first page, in column 1, at 10 characters
+// per inch.
+//
+// On paper (a PDF) the sheet's printed area, the 66 lines by the 8-inch
+// line, is scaled uniformly and centred on the paper so that every glyph
+// lies at least 18 pt (a quarter inch) inside every edge, where any laser
+// printer reaches: columns keep one pitch and lines one height. The paper
+// is Letter or A4, the system's default (libpaper: PAPERSIZE,
+// /etc/papersize) unless one is asked for; any other size is taken as the
+// nearer of the two.
 //
 // Across the line the head moves in steps of 1/60 inch: 6 for a character
 // at 10 per inch, 4 at 15, so column c of a line at one pitch starts at
@@ -31,13 +40,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace dk::print {
 
-// The paper and the font, in points.
+// The printer's sheet and the font, in points.
 inline constexpr int kLinesPerPage = 66;
 inline constexpr double kPageWidth = 612;
 inline constexpr double kPageHeight = 792;
@@ -49,6 +59,34 @@ inline constexpr double kFontSize = 10;
 // The head moves in steps of 1/60 inch, along an 8-inch line.
 inline constexpr int kStepsPerInch = 60;
 inline constexpr int kLineSteps = 8 * kStepsPerInch;
+
+// The paper a PDF is made on.
+enum class Paper : std::uint8_t { Letter, A4 };
+struct PaperDef {
+    Paper paper;
+    const char* name;  // as --paper and libpaper spell it
+    double width, height;
+};
+inline constexpr PaperDef kPapers[] = {
+    {.paper = Paper::Letter, .name = "letter", .width = 612, .height = 792},
+    {.paper = Paper::A4, .name = "a4", .width = 210 * 72 / 25.4, .height = 297 * 72 / 25.4},
+};
+const PaperDef& paperDef(Paper p);
+// "a4" or "letter", in any case; nothing for another name.
+std::optional<Paper> paperNamed(std::string_view name);
+// Letter or A4, whichever is nearer to a paper of that size (in points).
+Paper nearestPaper(double width, double height);
+// The system's default paper as libpaper gives it.
+Paper systemPaper();
+
+// The least distance from any glyph to any edge of the paper.
+inline constexpr double kPaperMargin = 18;
+// Where the sheet's printed area lies on the paper: a point (x, y) of the
+// sheet is at (left + (x - kLeftMargin) x scale, top + y x scale).
+struct Placement {
+    double scale, left, top;
+};
+Placement placement(Paper p);
 
 enum class Pitch : std::uint8_t { Pica, Condensed };
 
@@ -74,7 +112,7 @@ struct Cell {
     Pitch pitch = Pitch::Pica;
     std::uint8_t byte = 0;  // code page 437
 };
-// Where the cell's character starts, in points from the left edge.
+// Where the cell's character starts, in points from the sheet's left edge.
 double cellX(const Cell& c);
 
 // One printed line: its characters in the order struck.
@@ -105,9 +143,11 @@ std::string toText(const Pages& pages);
 struct PdfOptions {
     // A monospace TrueType font with every code page 437 glyph.
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    // The paper; the system's default when not given.
+    std::optional<Paper> paper;
 };
 
-// The pages as a PDF (one blank page when there are none) with the title
+// The pages as a PDF on the paper (one blank page when there are none) with the title
 // in its metadata (UTF-8; a byte that is not shows as U+FFFD) and the font
 // embedded. False, with the reason in error, when the font cannot be used
 // or cairo fails.

@@ -5,8 +5,10 @@
 #include "ui/report.h"
 
 #include <algorithm>
+#include <vector>
 #include <stdexcept>
 
+#include "base/cp437.h"
 #include "ui/runtime.h"
 
 namespace dk {
@@ -281,12 +283,41 @@ std::string Report::filled(const Structure& s) {
     return out;
 }
 
+namespace {
+
+// While the printer waits on a device or a spooler that is slow to take
+// the printout, the keyboard is read as between blocks: Ctrl+Esc (or F12)
+// gives the printout up, any other key is dropped.
+class KeyboardWatch {
+public:
+    explicit KeyboardWatch(Printer& p) : printer_(p) {
+        printer_.giveUp = [this] {
+            Runtime& r = rt();
+            while (r.keyboard() != key::None)
+                if (r.readKey(0) == key::CtrlEsc) stopped_ = true;
+            return stopped_;
+        };
+    }
+    ~KeyboardWatch() { printer_.giveUp = nullptr; }
+    KeyboardWatch(const KeyboardWatch&) = delete;
+    KeyboardWatch& operator=(const KeyboardWatch&) = delete;
+    bool stopped() const { return stopped_; }
+
+private:
+    Printer& printer_;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
 bool Report::write(std::string_view bytes) {
     if (abandoned_) return false;
+    Printer& printer = rt().printer();
     for (;;) {
         std::string reason;
-        if (rt().printer().print(bytes, reason)) return true;
-        if (!printerPrompt(reason)) {
+        const KeyboardWatch watch(printer);
+        if (printer.print(bytes, reason)) return true;
+        if (watch.stopped() || !printerPrompt(reason)) {
             abandoned_ = true;
             open_ = false;
             return false;
@@ -311,8 +342,17 @@ void Report::endPrintout() {
     Printer& printer = rt().printer();
     for (;;) {
         std::string reason;
-        if (printer.printDone(reason)) return;
-        if (!printerPrompt(reason)) {
+        bool done = false, stopped = false;
+        {
+            const KeyboardWatch watch(printer);
+            done = printer.printDone(reason);
+            stopped = watch.stopped();
+        }
+        if (done) {
+            if (const std::string file = printer.notice(); !file.empty()) savedNotice(file);
+            return;
+        }
+        if (stopped || !printerPrompt(reason)) {
             printer.cancel();
             abandoned_ = true;
             return;
@@ -386,45 +426,100 @@ bool Report::poll() {
 
 namespace {
 
-constexpr std::string_view kReason = "REASON";
+// A box of white on red (the prompt) or white on blue (the notice) in the
+// middle of the display from row 9: its title, then the text over as many
+// lines as it takes (one, in a box of seven rows), then what to press.
+constexpr int kBoxWidth = 54, kTextWidth = 52, kBoxTop = 9, kBoxLeft = 13;
+constexpr int kMostLines = kRows - kBoxTop + 1 - 6;
 
-// A window of white on red in the middle of the display, rows 9-15.
-ScreenDef promptScreen() {
-    return ScreenDef(7, 54, 9, 13, 0x4F)
-        .window()
-        .text(1, 1, "┌────────────────────────────────────────────────────┐")
-        .text(2, 1, "│                                                    │")
-        .text(3, 1, "│        THE PRINTER DID NOT TAKE THE REPORT         │")
-        .text(4, 1, "│                                                    │")
-        .text(5, 1, "│                                                    │")
-        .text(6, 1, "│   Press Enter to try again, Esc to stop printing   │")
-        .text(7, 1, "└────────────────────────────────────────────────────┘")
-        .string(4, 2, 52, kReason);
+ScreenDef boxScreen(std::uint8_t color, std::string_view title, const std::vector<std::string>& lines,
+                    std::string_view keys) {
+    const int n = int(lines.size());
+    const std::string blank = "│" + std::string(kTextWidth, ' ') + "│";
+    auto centred = [](std::string_view utf8) {
+        const std::size_t chars = cp437::fromUtf8(utf8).size();
+        const std::size_t before = (kTextWidth - chars) / 2;
+        return "│" + std::string(before, ' ') + std::string(utf8) + std::string(kTextWidth - chars - before, ' ') +
+               "│";
+    };
+    std::string rule;
+    for (int i = 0; i < kTextWidth; ++i) rule += "─";
+    ScreenDef def = ScreenDef(6 + n, kBoxWidth, kBoxTop, kBoxLeft, color).window();
+    def.text(1, 1, "┌" + rule + "┐").text(2, 1, blank).text(3, 1, centred(title));
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "LINE" + std::to_string(i + 1);
+        def.text(4 + i, 1, blank).string(4 + i, 2, kTextWidth, name);
+    }
+    return def.text(4 + n, 1, blank).text(5 + n, 1, centred(keys)).text(6 + n, 1, "└" + rule + "┘");
+}
+
+// Shows the box with the text (UTF-8) and gives the key that closes it.
+template <typename Answer>
+void showBox(std::uint8_t color, std::string_view title, std::string_view text, std::string_view keys,
+             Answer answer) {
+    Runtime& r = rt();
+    const KeyCode last = r.lastKey;  // the caller's KEYCODE() outlives the box
+    {
+        std::vector<std::string> lines = wrapped(cp437::fromUtf8(text), kTextWidth);
+        if (lines.empty()) lines.emplace_back();
+        if (int(lines.size()) > kMostLines) {
+            lines.resize(std::size_t(kMostLines));
+            lines.back().replace(kTextWidth - 3, std::string::npos, "...");
+        }
+        Screen box(boxScreen(color, title, lines, keys));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            box["LINE" + std::to_string(i + 1)] = CENTER(lines[i], kTextWidth);
+        r.display.hideCursor();
+        while (!answer(r.readKey(-1))) r.beep();
+    }
+    r.lastKey = last;
+    r.flush();
+}
+
+std::vector<std::string>& reasonsShown() {
+    static std::vector<std::string> reasons;
+    return reasons;
 }
 
 }  // namespace
 
-bool printerPrompt(std::string_view reason) {
-    Runtime& r = rt();
-    const KeyCode last = r.lastKey;  // the caller's KEYCODE() outlives the prompt
-    bool retry = false;
-    {
-        Screen prompt(promptScreen());
-        prompt[kReason] = CENTER(reason.substr(0, 52), 52);
-        r.display.hideCursor();
-        for (;;) {
-            const KeyCode k = r.readKey(-1);
-            if (k == key::Enter || k == key::CtrlEnter || k == 'R' || k == 'r') {
-                retry = true;
-                break;
-            }
-            if (k == key::Esc || k == key::CtrlEsc || k == 'A' || k == 'a') break;
-            r.beep();
+std::vector<std::string> wrapped(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t lead = text.find_first_not_of(' ');
+        if (lead == std::string_view::npos) break;
+        text.remove_prefix(lead);
+        if (text.size() <= width) {
+            lines.emplace_back(text);
+            break;
         }
+        std::size_t cut = text.rfind(' ', width);
+        if (cut == std::string_view::npos || cut == 0) cut = width;  // a word longer than the line
+        std::string_view line = text.substr(0, cut);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        lines.emplace_back(line);
+        text.remove_prefix(cut);
     }
-    r.lastKey = last;
-    r.flush();
+    return lines;
+}
+
+bool printerPrompt(std::string_view reason) {
+    std::vector<std::string>& shown = reasonsShown();
+    if (std::find(shown.begin(), shown.end(), reason) == shown.end()) shown.emplace_back(reason);
+    bool retry = false;
+    showBox(0x4F, "THE PRINTER DID NOT TAKE THE REPORT", reason, "Press Enter to try again, Esc to stop printing",
+            [&](KeyCode k) {
+                if (k == key::Enter || k == key::CtrlEnter || k == 'R' || k == 'r') return retry = true;
+                return k == key::Esc || k == key::CtrlEsc || k == 'A' || k == 'a';
+            });
     return retry;
+}
+
+const std::vector<std::string>& printerReasons() { return reasonsShown(); }
+
+void savedNotice(std::string_view file) {
+    showBox(0x1F, "THERE IS NO PRINTER: THE REPORT IS SAVED AS", file, "Press any key to go on",
+            [](KeyCode) { return true; });
 }
 
 }  // namespace dk

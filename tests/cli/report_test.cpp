@@ -13,6 +13,7 @@
 #include "term/headless.h"
 #include "term/terminal.h"
 #include "ui/runtime.h"
+#include "tests/print/poppler.h"
 
 namespace dk::cli::testing {
 namespace {
@@ -103,6 +104,75 @@ TEST_F(Report, SelectionsComeFromTheOptions) {
         for (const std::string& s : c.shows) EXPECT_NE(r.out.find(s), std::string::npos) << s << " in\n" << r.out;
         for (const std::string& s : c.hides) EXPECT_EQ(r.out.find(s), std::string::npos) << s << " in\n" << r.out;
     }
+}
+
+// Without --from or --to the heading names the dates of the earliest and
+// the latest item the report lists.
+TEST_F(Report, TheHeadingsDatesSpanTheItemsListed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* dates;  // as the heading's line shows them
+    };
+    const Case cases[] = {
+        {{"dated"}, "6/30/88 and 11/02/23"},
+        {{"category", "--category", "FURNITURE"}, "6/30/88 and 3/15/21"},
+        {{"owner", "--owner", "anna"}, "1/02/99 and 11/02/23"},
+        {{"dated", "--from", "01/01/99"}, "1/01/99 and 11/02/23"},
+        {{"dated", "--to", "12/31/98"}, "6/30/88 and 12/31/98"},
+        {{"dated", "--from", "01/01/99", "--to", "12/31/20"}, "1/01/99 and 12/31/20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dates);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", "-"});
+        const Result r = report(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        // "Items purchased between" (the owner's list spells it "beteen").
+        const std::size_t at = r.out.find("Items purchased be");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::size_t from = r.out.find_first_not_of(' ', r.out.find(' ', at + 18));
+        std::string collapsed;
+        for (char ch : r.out.substr(from, r.out.find('\n', at) - from))
+            if (ch != ' ' || (!collapsed.empty() && collapsed.back() != ' ')) collapsed += ch;
+        EXPECT_EQ(collapsed, c.dates);
+    }
+}
+
+// A PDF is on the system's paper (libpaper: PAPERSIZE), or the one asked for.
+TEST_F(Report, ThePaperIsTheSystemsOrTheOnesAskedFor) {
+    if (!print::poppler::onPath("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed (no pdfinfo)";
+    struct Case {
+        const char* papersize;
+        std::vector<std::string> args;
+        const char* size;
+    };
+    const Case cases[] = {
+        {"letter", {"report", "worksheet"}, "612 x 792 pts (letter)"},
+        {"a4", {"report", "worksheet"}, "595.276 x 841.89 pts (A4)"},
+        {"letter", {"report", "worksheet", "--paper", "a4"}, "595.276 x 841.89 pts (A4)"},
+        {"a4", {"report", "worksheet", "--paper", "LETTER"}, "612 x 792 pts (letter)"},
+        {"a4", {"render", "sheet.prn", "--paper", "letter"}, "612 x 792 pts (letter)"},
+        {"letter", {"render", "sheet.prn"}, "612 x 792 pts (letter)"},
+    };
+    ASSERT_EQ(report({"worksheet", "-o", "sheet.prn"}).status, 0);
+    const char* saved = std::getenv("PAPERSIZE");
+    const std::string restore = saved ? saved : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.papersize) + " " + c.args.back());
+        ::setenv("PAPERSIZE", c.papersize, 1);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", "sheet.pdf"});
+        const Result r = runProgram(args, dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const print::poppler::Output info = print::poppler::run({"pdfinfo", path("sheet.pdf")});
+        EXPECT_NE(info.out.find("Page size:       " + std::string(c.size)), std::string::npos) << info.out;
+    }
+    saved ? ::setenv("PAPERSIZE", restore.c_str(), 1) : ::unsetenv("PAPERSIZE");
+    // Only a4 or letter, and only for a PDF.
+    EXPECT_EQ(report({"worksheet", "--paper", "legal", "-o", "x.pdf"}).status, 2);
+    EXPECT_EQ(report({"worksheet", "--paper", "a4", "-o", "x.txt"}).status, 2);
+    EXPECT_FALSE(fs::exists(path("x.pdf")));
+    EXPECT_FALSE(fs::exists(path("x.txt")));
 }
 
 TEST_F(Report, AWrongRequestIsAUsageErrorAndMakesNoFile) {

@@ -134,7 +134,7 @@ TEST(Arguments, HelpAndVersion) {
                              "PDF",
                              "LPDEST",
                              "PRINTER",
-                             "lpstat -d",
+                             "default printer",
                              "printouts/",
                              "domustak-cli",
                              "exports",

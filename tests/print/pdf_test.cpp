@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -59,10 +60,12 @@ protected:
     }
 
     // The stream rendered to a PDF file in the scratch folder.
-    std::string render(const std::string& stream, const std::string& title) {
-        const std::string path = dir / (title + ".pdf");
+    std::string render(const std::string& stream, const std::string& title, Paper paper = Paper::Letter) {
+        const std::string path = dir / (title + "-" + paperDef(paper).name + ".pdf");
         std::string error;
-        EXPECT_TRUE(writePdf(layout(stream), title, path, error)) << error;
+        PdfOptions options;
+        options.paper = paper;
+        EXPECT_TRUE(writePdf(layout(stream), title, path, error, options)) << error;
         return path;
     }
 
@@ -112,18 +115,55 @@ std::map<std::string, std::string> infoOf(const std::string& path) {
     return info;
 }
 
-TEST_P(Printout, HasItsPagesOfUsLetterAndItsTitle) {
-    const std::string path = render(GetParam().stream(), GetParam().name);
-    std::map<std::string, std::string> info = infoOf(path);
-    EXPECT_EQ(info["Title"], GetParam().name);
-    EXPECT_EQ(info["Pages"], std::to_string(GetParam().pages));
-    auto sizeOf = [&](int page) {  // "Page    1 size"
-        std::string number = std::to_string(page);
-        const auto it = info.find("Page " + std::string(4 - number.size(), ' ') + number + " size");
-        return it == info.end() ? std::string("none") : it->second;
+// The papers, as pdfinfo names their size.
+struct PaperCase {
+    Paper paper;
+    const char* size;
+};
+const PaperCase kPaperCases[] = {
+    {.paper = Paper::Letter, .size = "612 x 792 pts (letter)"},
+    {.paper = Paper::A4, .size = "595.276 x 841.89 pts (A4)"},
+};
+
+TEST_P(Printout, HasItsPagesOnEitherPaperAndItsTitle) {
+    for (const PaperCase& paper : kPaperCases) {
+        SCOPED_TRACE(paper.size);
+        const std::string path = render(GetParam().stream(), GetParam().name, paper.paper);
+        std::map<std::string, std::string> info = infoOf(path);
+        EXPECT_EQ(info["Title"], GetParam().name);
+        EXPECT_EQ(info["Pages"], std::to_string(GetParam().pages));
+        auto sizeOf = [&](int page) {  // "Page    1 size"
+            std::string number = std::to_string(page);
+            const auto it = info.find("Page " + std::string(4 - number.size(), ' ') + number + " size");
+            return it == info.end() ? std::string("none") : it->second;
+        };
+        for (int p = 1; p <= GetParam().pages; ++p) EXPECT_EQ(sizeOf(p), paper.size) << "page " << p;
+        EXPECT_EQ(sizeOf(GetParam().pages + 1), "none");
+    }
+}
+
+// The system's paper as libpaper gives it: PAPERSIZE first; a size that
+// is neither is taken as the nearer.
+TEST(Paper, IsTheSystemsDefaultLetterOrA4) {
+    struct Case {
+        const char* papersize;
+        Paper paper;
     };
-    for (int p = 1; p <= GetParam().pages; ++p) EXPECT_EQ(sizeOf(p), "612 x 792 pts (letter)") << "page " << p;
-    EXPECT_EQ(sizeOf(GetParam().pages + 1), "none");
+    // Nearer: the smaller distance between the corners (legal, 612 x 1008,
+    // is 167 pt from A4 and 216 from Letter).
+    const Case cases[] = {{"a4", Paper::A4},     {"letter", Paper::Letter},   {"Letter", Paper::Letter},
+                          {"a3", Paper::A4},     {"executive", Paper::Letter}, {"legal", Paper::A4},
+                          {"statement", Paper::Letter}};
+    const char* saved = std::getenv("PAPERSIZE");
+    const std::string restore = saved ? saved : "";
+    for (const Case& c : cases) {
+        ::setenv("PAPERSIZE", c.papersize, 1);
+        EXPECT_EQ(systemPaper(), c.paper) << c.papersize;
+    }
+    saved ? ::setenv("PAPERSIZE", restore.c_str(), 1) : ::unsetenv("PAPERSIZE");
+    EXPECT_EQ(paperNamed("A4"), Paper::A4);
+    EXPECT_EQ(paperNamed("letter"), Paper::Letter);
+    EXPECT_EQ(paperNamed("legal"), std::nullopt);
 }
 
 // pdftotext -layout guesses the blanks between words from their distance,
@@ -187,57 +227,97 @@ std::vector<std::vector<Word>> wordsOf(const std::string& bbox) {
     return pages;
 }
 
-TEST_P(Printout, PutsEveryWordAtItsCellInItsLineBand) {
+// Every word where its line and column put it on the paper: the sheet
+// scaled by one factor and centred, so that columns keep one pitch and
+// lines one height, and every word a quarter inch inside every edge.
+TEST_P(Printout, PutsEveryWordAtItsCellInItsLineBandOnEitherPaper) {
     const std::string stream = GetParam().stream();
-    const std::string path = render(stream, GetParam().name);
-    const poppler::Output bbox = run({"pdftotext", "-bbox", path, "-"});
-    ASSERT_EQ(bbox.status, 0);
-    std::vector<std::vector<Word>> got = wordsOf(bbox.out);
+    for (const PaperCase& paper : kPaperCases) {
+        SCOPED_TRACE(paper.size);
+        const std::string path = render(stream, GetParam().name, paper.paper);
+        const poppler::Output bbox = run({"pdftotext", "-bbox", path, "-"});
+        ASSERT_EQ(bbox.status, 0);
+        std::vector<std::vector<Word>> got = wordsOf(bbox.out);
+        const Placement at = placement(paper.paper);
+        const double width = paperDef(paper.paper).width, height = paperDef(paper.paper).height;
+        EXPECT_NEAR(at.left + at.scale * 576, width - at.left, 1e-9) << "centred across";
+        EXPECT_NEAR(at.top + at.scale * 792, height - at.top, 1e-9) << "centred down";
+        const double lineHeight = 12 * at.scale;
 
-    // The words of the text, each where its line and column put it.
-    const std::vector<std::string> textPages = split(toText(layout(stream)), '\f');
-    ASSERT_EQ(got.size(), textPages.size());
-    int words = 0;
-    for (std::size_t p = 0; p < textPages.size(); ++p) {
-        std::vector<Word> want;
-        const std::vector<std::string> lines = split(textPages[p], '\n');
-        for (std::size_t l = 0; l < lines.size(); ++l) {
-            const double width = GetParam().cellWidth(int(l + 1));
-            const std::string& line = lines[l];
-            for (std::size_t i = 0; i < line.size();) {
-                if (line[i] == ' ') {
-                    ++i;
-                    continue;
+        // The words of the text, each where its line and column put it.
+        const std::vector<std::string> textPages = split(toText(layout(stream)), '\f');
+        ASSERT_EQ(got.size(), textPages.size());
+        int words = 0;
+        for (std::size_t p = 0; p < textPages.size(); ++p) {
+            std::vector<Word> want;
+            const std::vector<std::string> lines = split(textPages[p], '\n');
+            for (std::size_t l = 0; l < lines.size(); ++l) {
+                const double pitch = GetParam().cellWidth(int(l + 1)) * at.scale;
+                const std::string& line = lines[l];
+                for (std::size_t i = 0; i < line.size();) {
+                    if (line[i] == ' ') {
+                        ++i;
+                        continue;
+                    }
+                    const std::size_t end = std::min(line.find(' ', i), line.size());
+                    const std::string word = line.substr(i, end - i);
+                    const double column = double(charsOf(line.substr(0, i)) + 1);
+                    const double x = at.left + (column - 1) * pitch;
+                    const double y = at.top + double(l) * lineHeight;
+                    want.push_back({word, x, y, x + double(charsOf(word)) * pitch, y + lineHeight});
+                    i = end;
                 }
-                const std::size_t end = std::min(line.find(' ', i), line.size());
-                const std::string word = line.substr(i, end - i);
-                const double column = double(charsOf(line.substr(0, i)) + 1);
-                const double x = 18 + (column - 1) * width;
-                want.push_back({word, x, double(l) * 12, x + double(charsOf(word)) * width, double(l + 1) * 12});
-                i = end;
+            }
+            std::vector<Word>& page = got[p];
+            auto lineOf = [&](const Word& w) { return int((w.yMin - at.top) / lineHeight); };
+            std::sort(page.begin(), page.end(), [&](const Word& a, const Word& b) {
+                return lineOf(a) != lineOf(b) ? lineOf(a) < lineOf(b) : a.xMin < b.xMin;
+            });
+            ASSERT_EQ(page.size(), want.size()) << "page " << p + 1;
+            for (std::size_t w = 0; w < want.size(); ++w) {
+                const Word& g = page[w];
+                const Word& e = want[w];
+                SCOPED_TRACE("page " + std::to_string(p + 1) + ", line " + std::to_string(lineOf(e) + 1) + ", \"" +
+                             e.text + "\"");
+                EXPECT_EQ(g.text, e.text);
+                EXPECT_NEAR(g.xMin, e.xMin, 0.1);
+                EXPECT_NEAR(g.xMax, e.xMax, 0.1);  // the advance stretched to the pitch
+                EXPECT_GE(g.yMin, e.yMin - 0.05);
+                EXPECT_LE(g.yMax, e.yMax + 0.05);
+                // A quarter inch inside every edge of the paper.
+                EXPECT_GE(g.xMin, 18);
+                EXPECT_GE(g.yMin, 18);
+                EXPECT_LE(g.xMax, width - 18);
+                EXPECT_LE(g.yMax, height - 18);
+                ++words;
             }
         }
-        std::vector<Word>& page = got[p];
-        auto order = [](const Word& a, const Word& b) {
-            const int la = int(a.yMin / 12), lb = int(b.yMin / 12);
-            return la != lb ? la < lb : a.xMin < b.xMin;
-        };
-        std::sort(page.begin(), page.end(), order);
-        ASSERT_EQ(page.size(), want.size()) << "page " << p + 1;
-        for (std::size_t w = 0; w < want.size(); ++w) {
-            const Word& g = page[w];
-            const Word& e = want[w];
-            SCOPED_TRACE("page " + std::to_string(p + 1) + ", line " + std::to_string(int(e.yMin / 12) + 1) + ", \"" +
-                         e.text + "\"");
-            EXPECT_EQ(g.text, e.text);
-            EXPECT_NEAR(g.xMin, e.xMin, 0.1);
-            EXPECT_NEAR(g.xMax, e.xMax, 0.1);  // the advance stretched to the pitch
-            EXPECT_GE(g.yMin, e.yMin);
-            EXPECT_LE(g.yMax, e.yMax);
-            ++words;
-        }
+        EXPECT_GT(words, 0);
     }
-    EXPECT_GT(words, 0);
+}
+
+// The 8-inch line and the 66 lines fill the paper's room one way or the
+// other: from column 1 to column 80 is 79 pitches, from line 1 to line 66
+// 65 line heights, at the same scale.
+TEST_F(Pdf, TheFirstAndLastColumnsAndLinesAreWholePitchesApart) {
+    std::string stream = "A" + std::string(78, ' ') + "B\r\n" + std::string(64, '\n') + "C" + std::string(78, ' ') +
+                         "D\r\n";
+    for (const PaperCase& paper : kPaperCases) {
+        SCOPED_TRACE(paper.size);
+        const poppler::Output bbox = run({"pdftotext", "-bbox", render(stream, "corners", paper.paper), "-"});
+        const std::vector<std::vector<Word>> pages = wordsOf(bbox.out);
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_EQ(pages[0].size(), 4u) << bbox.out;
+        std::map<std::string, Word> w;
+        for (const Word& word : pages[0]) w[word.text] = word;
+        const Placement at = placement(paper.paper);
+        EXPECT_NEAR(w["B"].xMin - w["A"].xMin, 79 * 7.2 * at.scale, 0.01);
+        EXPECT_NEAR(w["D"].xMin - w["C"].xMin, 79 * 7.2 * at.scale, 0.01);
+        EXPECT_NEAR(w["C"].yMin - w["A"].yMin, 65 * 12 * at.scale, 0.01);
+        EXPECT_GE(w["A"].xMin, 18);
+        EXPECT_LE(w["B"].xMax, paperDef(paper.paper).width - 18);
+        EXPECT_LE(w["D"].yMax, paperDef(paper.paper).height - 18);
+    }
 }
 
 TEST_F(Pdf, EmbedsDejaVuSansMonoWithItsUnicode) {
@@ -287,34 +367,50 @@ std::string everyGlyph() {
     return lines[0] + "\n\n\r" + lines[1] + "\n\n\r\x1bg" + lines[2] + "\r\n";
 }
 
-TEST_F(Pdf, EveryGlyphStaysInsideItsLineBand) {
-    const std::string path = render(everyGlyph(), "glyphs");
-    constexpr int kDpi = 300;
-    const poppler::Output ppm =
-        run({"pdftoppm", "-gray", "-r", std::to_string(kDpi), "-singlefile", path, dir / "glyphs"});
-    ASSERT_EQ(ppm.status, 0);
-    const Gray page = readPgm(dir / "glyphs.pgm");
-    ASSERT_EQ(page.width, 612 * kDpi / 72);
-    ASSERT_EQ(page.height, 792 * kDpi / 72);
-    constexpr int kBand = 12 * kDpi / 72;  // pixel rows of a line
-    // The rasteriser fits outlines to the pixel grid, which may shade the
-    // one pixel row beyond the edge of a band; nothing reaches further.
-    auto printedLineNear = [](int y) {
-        for (int line : {1, 3, 5})
-            if (y >= (line - 1) * kBand - 1 && y <= line * kBand) return line;
-        return 0;
-    };
-    std::vector<int> inkRows(6, 0);
-    for (int y = 0; y < page.height; ++y) {
-        bool ink = false;
-        for (int x = 0; x < page.width && !ink; ++x) ink = page.at(x, y) < 250;
-        if (!ink) continue;
-        const int line = printedLineNear(y);
-        EXPECT_NE(line, 0) << "ink on pixel row " << y << ", in the band of line " << y / kBand + 1;
-        ++inkRows[std::size_t(line)];
+TEST_F(Pdf, EveryGlyphStaysInsideItsLineBandAndAQuarterInchInside) {
+    for (const PaperCase& paper : kPaperCases) {
+        SCOPED_TRACE(paper.size);
+        const std::string path = render(everyGlyph(), "glyphs", paper.paper);
+        constexpr int kDpi = 300;
+        const poppler::Output ppm =
+            run({"pdftoppm", "-gray", "-r", std::to_string(kDpi), "-singlefile", path, dir / "glyphs"});
+        ASSERT_EQ(ppm.status, 0);
+        const Gray page = readPgm(dir / "glyphs.pgm");
+        const PaperDef& size = paperDef(paper.paper);
+        ASSERT_NEAR(page.width, size.width * kDpi / 72, 1);
+        ASSERT_NEAR(page.height, size.height * kDpi / 72, 1);
+        const Placement at = placement(paper.paper);
+        const double band = 12 * at.scale * kDpi / 72, top = at.top * kDpi / 72;  // pixel rows
+        const int margin = 18 * kDpi / 72;
+        // The rasteriser fits outlines to the pixel grid, which may shade the
+        // one pixel row beyond the edge of a band (the edge falls within a
+        // pixel row when scaled); nothing reaches further.
+        auto printedLineNear = [&](int y) {
+            for (int line : {1, 3, 5})
+                if (y >= std::floor(top + (line - 1) * band) - 1 && y <= std::ceil(top + line * band)) return line;
+            return 0;
+        };
+        std::vector<int> inkRows(6, 0);
+        int leftmost = page.width, rightmost = 0;
+        for (int y = 0; y < page.height; ++y) {
+            bool ink = false;
+            for (int x = 0; x < page.width; ++x)
+                if (page.at(x, y) < 250) {
+                    ink = true;
+                    leftmost = std::min(leftmost, x);
+                    rightmost = std::max(rightmost, x);
+                }
+            if (!ink) continue;
+            const int line = printedLineNear(y);
+            EXPECT_NE(line, 0) << "ink on pixel row " << y;
+            EXPECT_GE(y, margin);
+            ++inkRows[std::size_t(line)];
+        }
+        EXPECT_GE(leftmost, margin);
+        EXPECT_LT(rightmost, page.width - margin);
+        // At about 10 pt the tall and the deep glyphs span most of the band.
+        for (int line : {1, 3, 5}) EXPECT_GE(inkRows[std::size_t(line)], int(band * 8 / 10)) << "line " << line;
     }
-    // At about 10 pt the tall and the deep glyphs span most of the band.
-    for (int line : {1, 3, 5}) EXPECT_GE(inkRows[std::size_t(line)], kBand * 8 / 10) << "line " << line;
 }
 
 TEST_F(Pdf, EveryGlyphReadsBackAsItsUnicodeCharacter) {

@@ -4,6 +4,7 @@
 // was stopped; title() before it names it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,19 @@ public:
         return true;
     }
     virtual void cancel() {}
+    // The file the printout just done was saved in because there is no
+    // printer to take it, "" when it was printed. Asked once after
+    // printDone succeeds.
+    virtual std::string notice() { return {}; }
+
+    // Asked over and over while print() or printDone() waits on a device
+    // or a spooler that is slow to take the printout, so that the user is
+    // never locked out: true when the user gives the printout up; the call
+    // then returns false at once. Unset: nobody is asked.
+    std::function<bool()> giveUp;
+
+protected:
+    bool givenUp() const { return giveUp && giveUp(); }
 };
 
 }  // namespace dk

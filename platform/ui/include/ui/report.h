@@ -248,9 +248,21 @@ private:
 };
 
 // The printer prompt: tells the user that the printer did not take what
-// was sent (reason: the backend's words) and waits for Enter (try again)
+// was sent (reason: the backend's words, UTF-8, shown whole, wrapped over
+// as many lines of the box as it takes) and waits for Enter (try again)
 // or Esc (abandon the printout). True to try again. The display is put
 // back as it was.
 bool printerPrompt(std::string_view reason);
+
+// The reasons the printer prompt has shown since the program started,
+// each once, for the end of the program to repeat on standard error.
+const std::vector<std::string>& printerReasons();
+
+// The notice of a printout saved in a file because there is no printer:
+// the file's name, and any key goes on. The display is put back as it was.
+void savedNotice(std::string_view file);
+
+// Text cut into lines of at most width characters, at blanks where it can.
+std::vector<std::string> wrapped(std::string_view text, std::size_t width);
 
 }  // namespace dk
