@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/csv.h"
 
+#include <sstream>
+
 namespace dk::cli::csv {
 
 std::string field(std::string_view text, char delimiter) {
@@ -27,109 +29,121 @@ std::string record(const std::vector<std::string>& fields, char delimiter) {
     return out + "\r\n";
 }
 
-namespace {
+Reader::Reader(std::istream& in, char delimiter) : in_(in), d_(delimiter) {
+    if (peek(0) == 0xEF && peek(1) == 0xBB && peek(2) == 0xBF) skip(3);
+}
 
-class Reader {
-public:
-    Reader(std::string_view text, char delimiter) : s_(text), d_(delimiter) {
-        if (s_.substr(0, 3) == "\xEF\xBB\xBF") i_ = 3;
-    }
-
-    Table all() {
-        Table t;
-        while (i_ < s_.size()) {
-            Record r;
-            r.line = line_;
-            if (!readRecord(r, t)) return t;
-            // A blank line is no record.
-            if (!(r.fields.size() == 1 && r.fields[0].empty() && !firstQuoted_)) t.records.push_back(std::move(r));
+// The byte `ahead` places on, or -1 past the end; the buffer is refilled
+// from the stream as it empties.
+int Reader::peek(std::size_t ahead) {
+    while (i_ + ahead >= buf_.size()) {
+        if (i_ > 0) {
+            buf_.erase(0, i_);
+            i_ = 0;
         }
-        return t;
+        char chunk[65536];
+        in_.read(chunk, sizeof chunk);
+        const std::streamsize n = in_.gcount();
+        if (n <= 0) return -1;
+        buf_.append(chunk, std::size_t(n));
     }
+    return static_cast<unsigned char>(buf_[i_ + ahead]);
+}
 
-private:
-    // Reads one record and its line end; false after an error (recorded).
-    bool readRecord(Record& r, Table& t) {
-        firstQuoted_ = false;
-        for (;;) {
-            std::string value;
-            bool quoted = false;
-            if (i_ < s_.size() && s_[i_] == '"') {
-                quoted = true;
-                if (!readQuoted(value, t)) return false;
-            } else {
-                while (i_ < s_.size() && s_[i_] != d_ && s_[i_] != '\r' && s_[i_] != '\n') {
-                    if (s_[i_] == '"') {
-                        t.error = Error{line_, "a quote inside a field that does not begin with one"};
-                        return false;
-                    }
-                    value += s_[i_++];
+void Reader::skip(std::size_t n) { i_ += n; }
+
+bool Reader::next(Record& r) {
+    while (!error_ && peek() >= 0) {
+        r = Record{.line = line_};
+        if (!readRecord(r)) return false;
+        // A blank line is no record.
+        if (!(r.fields.size() == 1 && r.fields[0].empty() && !firstQuoted_)) return true;
+    }
+    return false;
+}
+
+// Reads one record and its line end; false after an error (recorded).
+bool Reader::readRecord(Record& r) {
+    firstQuoted_ = false;
+    for (;;) {
+        std::string value;
+        bool quoted = false;
+        if (peek() == '"') {
+            quoted = true;
+            if (!readQuoted(value)) return false;
+        } else {
+            for (int c = peek(); c >= 0 && c != static_cast<unsigned char>(d_) && c != '\r' && c != '\n';
+                 c = peek()) {
+                if (c == '"') {
+                    error_ = Error{line_, "a quote inside a field that does not begin with one"};
+                    return false;
                 }
+                value += char(c);
+                skip();
             }
-            if (r.fields.empty() && quoted) firstQuoted_ = true;
-            r.fields.push_back(std::move(value));
-            if (i_ >= s_.size()) return true;
-            const char c = s_[i_];
-            if (c == d_) {
-                ++i_;
-                continue;
-            }
-            if (c == '\r' || c == '\n') {
-                endOfLine();
-                return true;
-            }
-            t.error = Error{line_, "after a closing quote only a delimiter or the end of the line may follow"};
+        }
+        if (r.fields.empty() && quoted) firstQuoted_ = true;
+        r.fields.push_back(std::move(value));
+        const int c = peek();
+        if (c < 0) return true;
+        if (c == static_cast<unsigned char>(d_)) {
+            skip();
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            endOfLine();
+            return true;
+        }
+        error_ = Error{line_, "after a closing quote only a delimiter or the end of the line may follow"};
+        return false;
+    }
+}
+
+// The field from its opening quote to its closing one.
+bool Reader::readQuoted(std::string& value) {
+    const std::size_t startLine = line_;
+    skip();
+    for (;;) {
+        const int c = peek();
+        if (c < 0) {
+            error_ = Error{startLine, "a quoted field that is never closed"};
             return false;
         }
-    }
-
-    // The field from its opening quote to its closing one.
-    bool readQuoted(std::string& value, Table& t) {
-        const std::size_t startLine = line_;
-        ++i_;
-        for (;;) {
-            if (i_ >= s_.size()) {
-                t.error = Error{startLine, "a quoted field that is never closed"};
-                return false;
-            }
-            const char c = s_[i_];
-            if (c == '"') {
-                if (i_ + 1 < s_.size() && s_[i_ + 1] == '"') {
-                    value += '"';
-                    i_ += 2;
-                    continue;
-                }
-                ++i_;
-                return true;
-            }
-            if (c == '\r' || c == '\n') {
-                // A line end inside the field belongs to it, as it stands.
-                const bool crlf = c == '\r' && i_ + 1 < s_.size() && s_[i_ + 1] == '\n';
-                value += s_.substr(i_, crlf ? 2 : 1);
-                i_ += crlf ? 2 : 1;
-                ++line_;
+        if (c == '"') {
+            if (peek(1) == '"') {
+                value += '"';
+                skip(2);
                 continue;
             }
-            value += c;
-            ++i_;
+            skip();
+            return true;
         }
+        if (c == '\r' || c == '\n') {
+            // A line end inside the field belongs to it, as it stands.
+            const bool crlf = c == '\r' && peek(1) == '\n';
+            value += crlf ? "\r\n" : std::string(1, char(c));
+            skip(crlf ? 2 : 1);
+            ++line_;
+            continue;
+        }
+        value += char(c);
+        skip();
     }
+}
 
-    void endOfLine() {
-        if (s_[i_] == '\r' && i_ + 1 < s_.size() && s_[i_ + 1] == '\n') ++i_;
-        ++i_;
-        ++line_;
-    }
+void Reader::endOfLine() {
+    if (peek() == '\r' && peek(1) == '\n') skip();
+    skip();
+    ++line_;
+}
 
-    std::string_view s_;
-    char d_;
-    std::size_t i_ = 0;
-    std::size_t line_ = 1;
-    bool firstQuoted_ = false;
-};
-
-}  // namespace
-
-Table read(std::string_view text, char delimiter) { return Reader(text, delimiter).all(); }
+Table read(std::string_view text, char delimiter) {
+    std::istringstream in{std::string(text)};
+    Reader reader(in, delimiter);
+    Table t;
+    for (Record r; reader.next(r);) t.records.push_back(std::move(r));
+    t.error = reader.error();
+    return t;
+}
 
 }  // namespace dk::cli::csv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +28,35 @@ struct Error {
     std::string what;
 };
 
-// What a text reads as: its records up to the first error in the syntax,
-// and that error. Records end at CRLF, LF or CR outside quotes; blank
+// Records one at a time from a stream, holding no more of it than the
+// record being read. Records end at CRLF, LF or CR outside quotes; blank
 // lines are passed over; a UTF-8 byte order mark at the start is dropped.
+class Reader {
+public:
+    Reader(std::istream& in, char delimiter = ',');
+    // The next record; false at the end of the text or at the first error
+    // in the syntax (then error() tells it).
+    bool next(Record& r);
+    const std::optional<Error>& error() const { return error_; }
+
+private:
+    int peek(std::size_t ahead = 0);
+    void skip(std::size_t n = 1);
+    bool readRecord(Record& r);
+    bool readQuoted(std::string& value);
+    void endOfLine();
+
+    std::istream& in_;
+    char d_;
+    std::string buf_;
+    std::size_t i_ = 0;
+    std::size_t line_ = 1;
+    bool firstQuoted_ = false;
+    std::optional<Error> error_;
+};
+
+// What a whole text reads as: its records up to the first error in the
+// syntax, and that error.
 struct Table {
     std::vector<Record> records;
     std::optional<Error> error;

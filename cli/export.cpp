@@ -1,66 +1,99 @@
 // SPDX-License-Identifier: MIT
-// export: every item as CSV, JSON or a Homebox CSV, or one lookup list,
-// on standard output or into a file.
-#include <fcntl.h>
-#include <unistd.h>
+// export: every item as CSV, JSON, a Homebox CSV or a spreadsheet, or one
+// lookup list, on standard output or into a file; never over the data.
+#include "cli/export.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "cli/command.h"
 #include "cli/csv.h"
-#include "cli/export.h"
 #include "cli/homebox.h"
-#include "cli/items.h"
 #include "cli/json.h"
 #include "cli/output.h"
 #include "cli/store.h"
 
 namespace dk::cli {
 
-std::string csvExport(const std::vector<Item>& items) {
-    std::vector<std::string> header;
-    for (const Column& c : columns()) header.emplace_back(c.name);
-    std::string out = csv::record(header);
-    for (const Item& item : items) {
-        std::vector<std::string> row;
-        for (const Column& c : columns()) row.push_back(exportValue(item, c));
-        out += csv::record(row);
-    }
-    return out;
+namespace {
+
+// Stops the reading once a write has failed.
+struct Stop {};
+
+void putOrStop(const print::Put& put, std::string_view bytes) {
+    if (!put(bytes)) throw Stop{};
 }
 
-std::string homeboxExport(const std::vector<Item>& items) {
+void table(const print::Put& put, const std::vector<std::string>& header,
+           const std::function<std::vector<std::string>(const Item&)>& row) {
+    try {
+        putOrStop(put, csv::record(header));
+        eachItem(HIF.AUTONUMBER, [&](const Item& item) { putOrStop(put, csv::record(row(item))); });
+    } catch (const Stop&) {
+    }
+}
+
+}  // namespace
+
+void csvExport(const print::Put& put) {
+    std::vector<std::string> header;
+    for (const Column& c : columns()) header.emplace_back(c.name);
+    table(put, header, [](const Item& item) {
+        std::vector<std::string> row;
+        for (const Column& c : columns()) row.push_back(exportValue(item, c));
+        return row;
+    });
+}
+
+void homeboxExport(const print::Put& put) {
     std::vector<std::string> header;
     for (const HomeboxColumn& h : homeboxColumns()) header.emplace_back(h.header);
-    std::string out = csv::record(header);
-    for (const Item& item : items) {
+    table(put, header, [](const Item& item) {
         std::vector<std::string> row;
         for (const HomeboxColumn& h : homeboxColumns()) {
             const Column& c = *column(h.column);
             std::string v = exportValue(item, c);
             row.push_back(c.name == "rin" ? std::string(kImportRefPrefix) + v : v);
         }
-        out += csv::record(row);
-    }
-    return out;
+        return row;
+    });
 }
 
-std::string jsonExport(const std::vector<Item>& items, const std::vector<std::vector<std::string>>& entries) {
-    // One item to a line, so that a message about an item can name its line.
-    std::string out = "{\n  \"format\": \"domustak\",\n  \"version\": 1,\n  \"items\": [";
-    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ",\n    " : "\n    ") + itemJson(items[i]).dump();
-    out += items.empty() ? "]" : "\n  ]";
-    for (std::size_t l = 0; l < lists().size(); ++l) {
-        out += ",\n  \"" + std::string(lists()[l].name) + "\": [";
-        const std::vector<std::string>& names = entries[l];
-        for (std::size_t i = 0; i < names.size(); ++i)
-            out += (i ? ",\n    " : "\n    ") + nlohmann::json(utf8(names[i])).dump();
-        out += names.empty() ? "]" : "\n  ]";
+void jsonExport(const print::Put& put) {
+    try {
+        // One item to a line, so that a message about an item can name its line.
+        putOrStop(put, "{\n  \"format\": \"domustak\",\n  \"version\": 1,\n  \"items\": [");
+        bool first = true;
+        eachItem(HIF.AUTONUMBER, [&](const Item& item) {
+            putOrStop(put, (first ? "\n    " : ",\n    ") + itemJson(item).dump());
+            first = false;
+        });
+        putOrStop(put, first ? "]" : "\n  ]");
+        for (const List& l : lists()) {
+            putOrStop(put, ",\n  \"" + std::string(l.name) + "\": [");
+            first = true;
+            eachEntry(l, [&](const std::string& name) {
+                putOrStop(put, (first ? "\n    " : ",\n    ") + nlohmann::json(utf8(name)).dump());
+                first = false;
+            });
+            putOrStop(put, first ? "]" : "\n  ]");
+        }
+        putOrStop(put, "\n}\n");
+    } catch (const Stop&) {
     }
-    return out + "\n}\n";
+}
+
+void listExport(const print::Put& put, const List& l, bool json) {
+    try {
+        bool first = true;
+        putOrStop(put, json ? "[" : csv::record({std::string(l.header)}));
+        eachEntry(l, [&](const std::string& n) {
+            putOrStop(put, json ? (first ? "" : ",") + nlohmann::json(utf8(n)).dump() : csv::record({utf8(n)}));
+            first = false;
+        });
+        if (json) putOrStop(put, "]\n");
+    } catch (const Stop&) {
+    }
 }
 
 namespace {
@@ -68,8 +101,8 @@ namespace {
 class ExportCommand : public Command {
 public:
     void declare(CLI::App& sub) override {
-        sub.add_option("--format", format_, "csv (the default), json or homebox")
-            ->check(CLI::IsMember({"csv", "json", "homebox"}));
+        sub.add_option("--format", format_, "csv (the default), json, homebox or xlsx (a spreadsheet, into -o FILE)")
+            ->check(CLI::IsMember({"csv", "json", "homebox", "xlsx"}));
         std::vector<std::string> names;
         for (const List& l : lists()) names.emplace_back(l.name);
         sub.add_option("--list", list_, "Write one lookup list instead of the items")->check(CLI::IsMember(names));
@@ -78,38 +111,35 @@ public:
     }
 
     int run(Context& cx) override {
-        if (!list_.empty() && format_ == "homebox") throw UsageError("--list writes csv or json, not homebox");
-        std::string bytes;
-        {
+        if (!list_.empty() && (format_ == "homebox" || format_ == "xlsx"))
+            throw UsageError("--list writes csv or json, not " + format_);
+        if (format_ == "xlsx") {
+            if (output_.empty() || output_ == "-") throw UsageError("a spreadsheet is written into a file: -o FILE.xlsx");
+            refuseDataFiles(cx, output_);
             Store store(Store::Need::All, cx.dataDir);
-            if (!list_.empty()) {
-                bytes = listExport(*list(list_));
-            } else if (format_ == "json") {
-                std::vector<std::vector<std::string>> entries;
-                for (const List& l : lists()) entries.push_back(readList(l));
-                bytes = jsonExport(readItems(HIF.AUTONUMBER), entries);
-            } else {
-                const std::vector<Item> items = readItems(HIF.AUTONUMBER);
-                bytes = format_ == "homebox" ? homeboxExport(items) : csvExport(items);
-            }
+            std::string error;
+            deliverFile(cx, output_, [&](const std::string& part) {
+                if (xlsxExport(part, error)) return true;
+                throw Refused("cannot write " + output_ + ": " + error);
+            });
+            return kOk;
         }
-        deliver(cx, output_, bytes);
+        refuseDataFiles(cx, output_);
+        Store store(Store::Need::All, cx.dataDir);
+        deliverBy(cx, output_, [&](const print::Put& put) {
+            if (!list_.empty())
+                listExport(put, *list(list_), format_ == "json");
+            else if (format_ == "json")
+                jsonExport(put);
+            else if (format_ == "homebox")
+                homeboxExport(put);
+            else
+                csvExport(put);
+        });
         return kOk;
     }
 
 private:
-    std::string listExport(const List& l) const {
-        const std::vector<std::string> names = readList(l);
-        if (format_ == "json") {
-            nlohmann::json j = nlohmann::json::array();
-            for (const std::string& n : names) j.push_back(utf8(n));
-            return j.dump() + "\n";
-        }
-        std::string out = csv::record({std::string(l.header)});
-        for (const std::string& n : names) out += csv::record({utf8(n)});
-        return out;
-    }
-
     std::string format_ = "csv";
     std::string list_;
     std::string output_;

@@ -1,21 +1,29 @@
 // SPDX-License-Identifier: MIT
-// The three export forms of the items.
+// The export forms of the items and the lists, written as the open files
+// are read, one item at a time, through `put` (false once a write failed,
+// and the export then stops).
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "cli/items.h"
+#include "print/files.h"
 
 namespace dk::cli {
 
 // The header row rin,name,...,notes and one row per item.
-std::string csvExport(const std::vector<Item>& items);
+void csvExport(const print::Put& put);
 // The Homebox columns and one row per item.
-std::string homeboxExport(const std::vector<Item>& items);
+void homeboxExport(const print::Put& put);
 // {"format": "domustak", "version": 1, "items": [...], "categories": [...],
-// "locations": [...], "owners": [...]}, one item or entry to a line;
-// entries[i] are the code page 437 names of lists()[i].
-std::string jsonExport(const std::vector<Item>& items, const std::vector<std::vector<std::string>>& entries);
+// "locations": [...], "owners": [...]}, one item or entry to a line.
+void jsonExport(const print::Put& put);
+// One lookup list: a CSV of one column, or a JSON list.
+void listExport(const print::Put& put, const List& l, bool json);
+// A spreadsheet at path: the items on the first sheet, typed (dates, costs
+// as numbers, the rest as text), with a header row that stays in view, a
+// filter and a total of the costs; each list on a sheet of its own. False
+// with errno set and the reason in error when it could not be written.
+bool xlsxExport(const std::string& path, std::string& error);
 
 }  // namespace dk::cli

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // find: the items that hold every word given, in name order, as a table or
-// as JSON.
+// as JSON, written as they are read.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "base/cp437.h"
 #include "base/values.h"
@@ -59,32 +60,41 @@ std::string shown(const Item& item, const Column& c) {
     return textOf(item, c);
 }
 
-// Columns as wide as their widest value (code page 437 characters are one
-// column each); numbers to the right.
-std::string table(const std::vector<Item>& items) {
-    std::vector<std::vector<std::string>> cells{{}};
+std::vector<std::string> headings() {
+    std::vector<std::string> row;
     for (std::string_view name : kShown) {
         std::string head(name == "rin" ? "number" : name);
         for (char& ch : head) ch = upper(ch);
-        cells[0].push_back(head);
+        row.push_back(head);
     }
-    for (const Item& item : items) {
-        cells.emplace_back();
-        for (std::string_view name : kShown) cells.back().push_back(shown(item, *column(name)));
+    return row;
+}
+
+std::vector<std::string> cells(const Item& item) {
+    std::vector<std::string> row;
+    for (std::string_view name : kShown) row.push_back(shown(item, *column(name)));
+    return row;
+}
+
+// One line of the table: columns as wide as their widest value (code page
+// 437 characters are one column each), numbers to the right.
+std::string line(const std::vector<std::string>& row, const std::vector<std::size_t>& width) {
+    std::string text;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const Kind k = kindOf(*column(kShown[i]));
+        const std::string pad(width[i] - row[i].size(), ' ');
+        text += (i ? "  " : "") + (k == Kind::Money || k == Kind::Number ? pad + row[i] : row[i] + pad);
     }
-    std::vector<std::size_t> width(kShown.size(), 0);
-    for (const auto& row : cells)
-        for (std::size_t i = 0; i < row.size(); ++i) width[i] = std::max(width[i], row[i].size());
-    std::string out;
-    for (const auto& row : cells) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const Kind k = kindOf(*column(kShown[i]));
-            const std::string pad(width[i] - row[i].size(), ' ');
-            line += (i ? "  " : "") + (k == Kind::Money || k == Kind::Number ? pad + row[i] : row[i] + pad);
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += utf8(line) + "\n";
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return utf8(text) + "\n";
+}
+
+// An item as the JSON list writes it, one level in.
+std::string indented(const std::string& json) {
+    std::string out = "  ";
+    for (char c : json) {
+        out += c;
+        if (c == '\n') out += "  ";
     }
     return out;
 }
@@ -103,23 +113,39 @@ public:
             auto b = cp437::fromUtf8Strict(w);
             words.push_back(b ? caseless(*b) : std::string("\x00\x01", 2) + w);
         }
-        std::vector<Item> found;
-        {
-            Store store(Store::Need::All, cx.dataDir);
-            for (const Item& item : readItems(HIF.NAMEORDER))
-                if (holdsEveryWord(item, words)) found.push_back(item);
-        }
+        // The items are read as they are found, and none is kept: the table
+        // reads them twice, once for its widths and once for its lines.
+        Store store(Store::Need::All, cx.dataDir);
+        auto eachFound = [&](const std::function<void(const Item&)>& each) {
+            eachItem(HIF.NAMEORDER, [&](const Item& item) {
+                if (holdsEveryWord(item, words)) each(item);
+            });
+        };
         if (json_) {
-            nlohmann::ordered_json list = nlohmann::ordered_json::array();
-            for (const Item& item : found) list.push_back(itemJson(item));
-            cx.out << list.dump(2) << '\n';
+            bool first = true;
+            eachFound([&](const Item& item) {
+                cx.out << (first ? "[\n" : ",\n") << indented(itemJson(item).dump(2));
+                first = false;
+            });
+            cx.out << (first ? "[]" : "\n]") << '\n';
             return kOk;
         }
-        if (found.empty()) {
+        std::vector<std::size_t> width(kShown.size(), 0);
+        auto widen = [&](const std::vector<std::string>& row) {
+            for (std::size_t i = 0; i < row.size(); ++i) width[i] = std::max(width[i], row[i].size());
+        };
+        widen(headings());
+        std::size_t found = 0;
+        eachFound([&](const Item& item) {
+            widen(cells(item));
+            ++found;
+        });
+        if (found == 0) {
             cx.say("no item holds every word given");
             return kOk;
         }
-        cx.out << table(found);
+        cx.out << line(headings(), width);
+        eachFound([&](const Item& item) { cx.out << line(cells(item), width); });
         return kOk;
     }
 

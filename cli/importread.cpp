@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Reading an import file into rows, and the item form's rules for one value.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "base/cp437.h"
 #include "base/values.h"
@@ -27,6 +31,12 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// "0", "0.00": how Homebox writes no price.
+bool zeroAmount(std::string_view text) {
+    const std::string_view s = trimmed(text);
+    return !s.empty() && s.find_first_not_of("0.,") == std::string_view::npos && s.find('0') != std::string_view::npos;
+}
+
 std::string lowered(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -34,19 +44,10 @@ std::string lowered(std::string_view s) {
     return out;
 }
 
-std::string withoutBom(std::string_view text) {
-    return std::string(text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text);
-}
-
 // The first line of the text, for telling the format and the delimiter.
 std::string_view firstLine(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     return text.substr(0, text.find_first_of("\r\n"));
-}
-
-char delimiterOf(std::string_view text) {
-    const std::string_view header = firstLine(text);
-    return header.find('\t') != std::string_view::npos && header.find(',') == std::string_view::npos ? '\t' : ',';
 }
 
 // ---- CSV and Homebox ---------------------------------------------------------
@@ -110,9 +111,11 @@ void homeboxRow(Row& row, const std::optional<std::string>& quantity) {
             appendNote(row.values[notes], more);
         }
     }
-    // Homebox writes its empty date as the year 1.
+    // Homebox writes its empty date as the year 1,
     if (row.values[date] && trimmed(*row.values[date]).substr(0, 10) == "0001-01-01") row.values[date] = "";
-    if (row.values[cost] && trimmed(*row.values[cost]).empty()) row.values[cost] = "";
+    // and its empty price as 0.
+    if (row.values[cost] && (trimmed(*row.values[cost]).empty() || zeroAmount(*row.values[cost])))
+        row.values[cost] = "";
     if (quantity) {
         const std::string_view q = trimmed(*quantity);
         long n = 0;
@@ -131,16 +134,16 @@ void homeboxRow(Row& row, const std::optional<std::string>& quantity) {
     }
 }
 
-void readTable(Source& src, std::string_view text) {
-    const csv::Table t = csv::read(text, delimiterOf(text));
-    if (t.records.empty()) {
-        if (t.error)
-            src.problems.push_back({t.error->line, "", t.error->what});
+void readTable(Source& src, std::istream& in, char delimiter, const std::function<void(Row&)>& each) {
+    csv::Reader reader(in, delimiter);
+    csv::Record header;
+    if (!reader.next(header)) {
+        if (reader.error())
+            src.problems.push_back({reader.error()->line, "", reader.error()->what});
         else
             src.problems.push_back({1, "", "the file is empty: a header row is needed"});
         return;
     }
-    const csv::Record& header = t.records.front();
     src.readable = true;
     std::vector<Target> targets;
     int refAt = -1, quantityAt = -1;
@@ -164,30 +167,29 @@ void readTable(Source& src, std::string_view text) {
         }
         targets.push_back(tg);
     }
-    for (std::size_t r = 1; r < t.records.size(); ++r) {
-        const csv::Record& rec = t.records[r];
+    for (csv::Record rec; reader.next(rec);) {
         Row row{.line = rec.line};
         if (rec.fields.size() != header.fields.size()) {
             row.problems.push_back({rec.line, "",
                                     "the row has " + std::to_string(rec.fields.size()) + " fields and the header " +
                                         std::to_string(header.fields.size())});
-            src.rows.push_back(std::move(row));
+            each(row);
             continue;
         }
         std::optional<std::string> quantity;
         for (std::size_t i = 0; i < rec.fields.size(); ++i) {
             const Target& tg = targets[i];
             if (tg.column >= 0)
-                row.values[std::size_t(tg.column)] = rec.fields[i];
+                row.values[std::size_t(tg.column)] = std::move(rec.fields[i]);
             else if (tg.ref)
-                row.ref = rec.fields[i];
+                row.ref = std::move(rec.fields[i]);
             else if (tg.quantity)
-                quantity = rec.fields[i];
+                quantity = std::move(rec.fields[i]);
         }
         if (src.format == Format::Homebox) homeboxRow(row, quantity);
-        src.rows.push_back(std::move(row));
+        each(row);
     }
-    if (t.error) src.problems.push_back({t.error->line, "", t.error->what});
+    if (reader.error()) src.problems.push_back({reader.error()->line, "", reader.error()->what});
 }
 
 // ---- JSON -----------------------------------------------------------------------
@@ -218,86 +220,222 @@ std::optional<std::string> jsonText(const Column& c, const nlohmann::json& v, Ro
     return std::nullopt;
 }
 
-void readJson(Source& src, std::string_view text) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // Its byte offset, as a line.
-        std::size_t line = 1;
-        for (std::size_t i = 0; i < text.size() && i + 1 < e.byte; ++i)
-            if (text[i] == '\n') ++line;
-        std::string what = e.what();
+// The bytes of a stream as the JSON parser reads them, counting the lines
+// passed, so that an element can be told by the line it begins on.
+class CountingIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = char;
+
+    CountingIterator() = default;
+    CountingIterator(std::istream& in, std::size_t* line) : it_(in), line_(line) {}
+    char operator*() const { return *it_; }
+    CountingIterator& operator++() {
+        if (*it_ == '\n') ++*line_;
+        ++it_;
+        return *this;
+    }
+    bool operator==(const CountingIterator& o) const { return it_ == o.it_; }
+    bool operator!=(const CountingIterator& o) const { return it_ != o.it_; }
+
+private:
+    std::istreambuf_iterator<char> it_;
+    std::size_t* line_ = nullptr;
+};
+
+// The events of the JSON parser, made into one element of a top-level
+// array at a time (an item, an entry of a list) and the top-level values
+// that are not arrays (the format and the version).
+class JsonReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    using Element = std::function<void(const std::string& key, const nlohmann::json& value, std::size_t line)>;
+    JsonReader(const std::size_t& line, Element element) : line_(line), element_(std::move(element)) {}
+
+    bool null() override { return value(nullptr); }
+    bool boolean(bool v) override { return value(v); }
+    bool number_integer(number_integer_t v) override { return value(v); }
+    bool number_unsigned(number_unsigned_t v) override { return value(v); }
+    bool number_float(number_float_t v, const string_t& text) override {
+        if (!std::isfinite(v)) {
+            failure = {line_, "", "not JSON that can be read: number overflow parsing '" + text + "'"};
+            return false;
+        }
+        return value(v);
+    }
+    bool string(string_t& v) override { return value(v); }
+    bool binary(binary_t&) override { return value(nullptr); }
+    bool start_object(std::size_t) override {
+        if (depth_ == 0) object = true;
+        return open(nlohmann::json::object());
+    }
+    bool key(string_t& k) override {
+        key_ = k;
+        if (depth_ == 1) member_ = k;
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override {
+        if (depth_ == 1 && stack_.empty()) {
+            // A top-level array: its elements are handed on one by one.
+            ++depth_;
+            arrays.push_back(member_);
+            inArray_ = true;
+            return true;
+        }
+        return open(nlohmann::json::array());
+    }
+    bool end_array() override {
+        if (depth_ == 2 && stack_.empty()) {
+            --depth_;
+            inArray_ = false;
+            return true;
+        }
+        return close();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        const std::string what = e.what();
         const std::size_t at = what.find("syntax error");
-        src.problems.push_back(
-            {line, "", "not well-formed JSON: " + (at == std::string::npos ? what : what.substr(at))});
-        return;
-    } catch (const nlohmann::json::exception& e) {
-        // A number too large for any number type, and the like.
-        std::string what = e.what();
-        const std::size_t at = what.find("] ");
-        src.problems.push_back(
-            {1, "", "not JSON that can be read: " + (at == std::string::npos ? what : what.substr(at + 2))});
+        if (at != std::string::npos) {
+            failure = {line_, "", "not well-formed JSON: " + what.substr(at)};
+        } else {
+            // A number too large for any number type, and the like.
+            const std::size_t end = what.find("] ");
+            failure = {line_, "", "not JSON that can be read: " + (end == std::string::npos ? what : what.substr(end + 2))};
+        }
+        return false;
+    }
+
+    bool object = false;                                         // whether the text is an object
+    std::map<std::string, nlohmann::json, std::less<>> scalars;  // top-level values that are not arrays
+    std::vector<std::string> arrays;                             // the keys of the top-level arrays, in order
+    std::optional<Problem> failure;
+
+private:
+    // A value where the parser is: a top-level one, an element of a
+    // top-level array, or part of the one being built.
+    bool value(nlohmann::json v) {
+        if (!stack_.empty()) {
+            put(std::move(v));
+        } else if (depth_ == 1) {
+            scalars[member_] = std::move(v);
+        } else if (depth_ == 2 && inArray_) {
+            element_(member_, v, line_);
+        }
+        return true;
+    }
+    bool open(nlohmann::json v) {
+        ++depth_;
+        if (depth_ == 1) return true;  // the text itself
+        if (stack_.empty()) {
+            start_ = line_;
+            top_ = std::move(v);
+            stack_.push_back(&top_);
+            return true;
+        }
+        stack_.push_back(put(std::move(v)));
+        return true;
+    }
+    bool close() {
+        --depth_;
+        if (stack_.empty()) return true;
+        stack_.pop_back();
+        if (!stack_.empty()) return true;
+        if (inArray_)
+            element_(member_, top_, start_);
+        else
+            scalars[member_] = std::move(top_);
+        top_ = nullptr;
+        return true;
+    }
+    nlohmann::json* put(nlohmann::json v) {
+        nlohmann::json& into = *stack_.back();
+        if (into.is_object()) {
+            nlohmann::json& slot = into[key_];
+            slot = std::move(v);
+            return &slot;
+        }
+        into.push_back(std::move(v));
+        return &into.back();
+    }
+
+    const std::size_t& line_;
+    Element element_;
+    int depth_ = 0;  // of the containers open
+    std::string key_, member_;
+    bool inArray_ = false;
+    std::size_t start_ = 0;
+    nlohmann::json top_;
+    std::vector<nlohmann::json*> stack_;
+};
+
+void jsonItem(Source& src, const nlohmann::json& o, std::size_t line, const std::function<void(Row&)>& each) {
+    Row row{.line = line};
+    if (!o.is_object()) {
+        row.problems.push_back({row.line, "items", "an item must be an object"});
+        each(row);
         return;
     }
-    if (!doc.is_object() || doc.value("format", nlohmann::json()) != "domustak") {
-        src.problems.push_back({1, "format", "not a domustak export (\"format\": \"domustak\" is missing)"});
-        return;
+    for (const Column& c : columns())
+        if (auto v = o.find(c.name); v != o.end()) row.values[indexOf(c)] = jsonText(c, *v, row);
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!column(it.key()) && std::find(src.ignored.begin(), src.ignored.end(), it.key()) == src.ignored.end())
+            src.ignored.push_back(it.key());
+    each(row);
+}
+
+void readJson(Source& src, std::istream& in, const std::function<void(Row&)>& each) {
+    std::size_t line = 1;
+    // The rows are handed on as they come; whether the file is an export of
+    // ours at all is known at its end, and then its problems are the file's
+    // alone (src.fatal).
+    JsonReader reader(line, [&](const std::string& key, const nlohmann::json& v, std::size_t at) {
+        if (key == "items") return jsonItem(src, v, at, each);
+        const List* l = list(key);
+        if (!l) return;
+        if (!v.is_string())
+            src.problems.push_back({at, key, v.dump() + " is not a string"});
+        else
+            src.entries[std::size_t(l - lists().data())].push_back({at, v.get<std::string>()});
+    });
+    // A byte order mark is passed over.
+    if (in.peek() == 0xEF) {
+        char bom[3];
+        in.read(bom, 3);
+        if (std::string_view(bom, std::size_t(in.gcount())) != "\xEF\xBB\xBF") {
+            in.clear();
+            in.seekg(0);
+        }
     }
-    if (doc.value("version", nlohmann::json()) != 1) {
-        src.problems.push_back({1, "version", "only version 1 of the export is known"});
-        return;
-    }
-    const auto lines = elementLines(text);
-    auto lineOf = [&](const std::string& key, std::size_t i) {
-        auto it = lines.find(key);
-        return it != lines.end() && i < it->second.size() ? it->second[i] : std::size_t(1);
+    nlohmann::json::sax_parse(CountingIterator(in, &line), CountingIterator(), &reader);
+    auto fatal = [&](Problem p) {
+        src.problems = {std::move(p)};
+        src.fatal = true;
+        src.readable = false;
     };
+    if (reader.failure) return fatal(*reader.failure);
+    auto scalar = [&](std::string_view k) {
+        auto it = reader.scalars.find(k);
+        return it == reader.scalars.end() ? nlohmann::json() : it->second;
+    };
+    if (!reader.object || scalar("format") != "domustak")
+        return fatal({1, "format", "not a domustak export (\"format\": \"domustak\" is missing)"});
+    if (scalar("version") != 1) return fatal({1, "version", "only version 1 of the export is known"});
     src.readable = true;
     for (std::size_t c = 0; c < columns().size(); ++c) {
         src.present[c] = true;
         src.names[c] = std::string(columns()[c].name);
     }
-    const nlohmann::json& items = doc.contains("items") ? doc["items"] : nlohmann::json::array();
-    if (!items.is_array()) {
-        src.problems.push_back({1, "items", "not a list"});
-        return;
+    for (const auto& [k, v] : reader.scalars) {
+        if (k == "items" || list(k)) src.problems.push_back({1, k, "not a list"});
     }
-    std::vector<std::string> ignored;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const nlohmann::json& o = items[i];
-        Row row{.line = lineOf("items", i)};
-        if (!o.is_object()) {
-            row.problems.push_back({row.line, "items", "an item must be an object"});
-            src.rows.push_back(std::move(row));
-            continue;
-        }
-        for (const Column& c : columns())
-            if (auto v = o.find(c.name); v != o.end()) row.values[indexOf(c)] = jsonText(c, *v, row);
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (!column(it.key()) && std::find(src.ignored.begin(), src.ignored.end(), it.key()) == src.ignored.end())
-                src.ignored.push_back(it.key());
-        src.rows.push_back(std::move(row));
-    }
-    for (std::size_t l = 0; l < lists().size(); ++l) {
-        const std::string key(lists()[l].name);
-        if (!doc.contains(key)) continue;
-        const nlohmann::json& names = doc[key];
-        if (!names.is_array()) {
-            src.problems.push_back({lineOf(key, 0), key, "not a list"});
-            continue;
-        }
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (!names[i].is_string())
-                src.problems.push_back({lineOf(key, i), key, names[i].dump() + " is not a string"});
-            else
-                src.entries[l].push_back({lineOf(key, i), names[i].get<std::string>()});
-        }
-    }
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const std::string& k = it.key();
+    for (const std::string& k : reader.arrays)
+        if (k != "items" && !list(k) && std::find(src.ignored.begin(), src.ignored.end(), k) == src.ignored.end())
+            src.ignored.push_back(k);
+    for (const auto& [k, v] : reader.scalars)
         if (k != "format" && k != "version" && k != "items" && !list(k)) src.ignored.push_back(k);
-    }
 }
 
 // ---- One value -------------------------------------------------------------------
@@ -359,49 +497,153 @@ bool digitsOnly(std::string_view s) {
     return true;
 }
 
-Value dateValue(std::string_view text) {
+int number(std::string_view digits) {
+    int v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    return v;
+}
+
+Value dayValue(std::string_view text, std::string_view shown, int month, int day, int year) {
     Value v;
-    std::string_view s = trimmed(text);
-    if (s.empty()) return v;
     v.blank = false;
-    // A time after the date (Homebox writes some dates so) is left aside.
-    if (s.size() > 10 && (s[10] == 'T' || s[10] == ' ')) s = s.substr(0, 10);
-    if (s.size() != 10 || s[4] != '-' || s[7] != '-' || !digitsOnly(s.substr(0, 4)) || !digitsOnly(s.substr(5, 2)) ||
-        !digitsOnly(s.substr(8, 2))) {
-        v.error = "\"" + std::string(text) + "\" is not a date in the form YYYY-MM-DD";
-        return v;
-    }
-    const int year = std::stoi(std::string(s.substr(0, 4))), month = std::stoi(std::string(s.substr(5, 2))),
-              day = std::stoi(std::string(s.substr(8, 2)));
-    const std::optional<Day> d = year >= kFirstYear ? dayNumber(month, day, year) : std::nullopt;
+    const std::optional<Day> d = year >= kFirstYear || year < 100 ? dayNumber(month, day, year) : std::nullopt;
     if (!d) {
-        v.error = year < kFirstYear || year > kLastYear
-                      ? std::string(s) + " is outside the years " + std::to_string(kFirstYear) + " to " +
-                            std::to_string(kLastYear)
-                      : std::string(s) + " is not a day of the calendar";
+        const bool outside = year >= 100 && (year < kFirstYear || year > kLastYear);
+        v.error = outside ? std::string(shown) + " is outside the years " + std::to_string(kFirstYear) + " to " +
+                                std::to_string(kLastYear)
+                          : std::string(shown) + " is not a day of the calendar";
+        (void)text;
         return v;
     }
     v.number = *d;
     return v;
 }
 
-// The form's pictures: the cost "@N10.2", the number "@N7".
-Value numberValue(const Column& c, std::string_view text) {
+// M/D/Y or D/M/Y with slashes or dots: one or two digits for the month and
+// the day, two or four for the year.
+Value orderedDate(std::string_view text, std::string_view s, DateOrder order) {
+    const char sep = s.find('/') != std::string_view::npos ? '/' : '.';
+    std::array<std::string_view, 3> parts;
+    std::size_t n = 0;
+    for (std::string_view rest = s;; ++n) {
+        const std::size_t at = rest.find(sep);
+        if (n == 3) {
+            n = 4;
+            break;
+        }
+        parts[n] = rest.substr(0, at);
+        if (at == std::string_view::npos) {
+            ++n;
+            break;
+        }
+        rest.remove_prefix(at + 1);
+    }
+    const char* shape = order == DateOrder::Mdy ? "M/D/YYYY" : "D/M/YYYY";
+    Value v;
+    v.blank = false;
+    if (n != 3 || !digitsOnly(parts[0]) || !digitsOnly(parts[1]) || !digitsOnly(parts[2]) || parts[0].size() > 2 ||
+        parts[1].size() > 2 || (parts[2].size() != 2 && parts[2].size() != 4)) {
+        v.error = "\"" + std::string(text) + "\" is not a date in the form YYYY-MM-DD or " + shape;
+        return v;
+    }
+    const int first = number(parts[0]), second = number(parts[1]), year = number(parts[2]);
+    return order == DateOrder::Mdy ? dayValue(text, s, first, second, year) : dayValue(text, s, second, first, year);
+}
+
+Value dateValue(std::string_view text, DateOrder order) {
+    Value v;
+    std::string_view s = trimmed(text);
+    if (s.empty()) return v;
+    v.blank = false;
+    // A time after the date (Homebox writes some dates so) is left aside.
+    if (s.size() > 10 && (s[10] == 'T' || s[10] == ' ')) s = s.substr(0, 10);
+    const bool iso = s.size() == 10 && s[4] == '-' && s[7] == '-' && digitsOnly(s.substr(0, 4)) &&
+                     digitsOnly(s.substr(5, 2)) && digitsOnly(s.substr(8, 2));
+    if (iso) return dayValue(text, s, number(s.substr(5, 2)), number(s.substr(8, 2)), number(s.substr(0, 4)));
+    const bool ordered = s.find_first_of("/.") != std::string_view::npos;
+    if (ordered && order != DateOrder::Iso) return orderedDate(text, s, order);
+    v.error = "\"" + std::string(text) + "\" is not a date in the form YYYY-MM-DD" +
+              (ordered ? " (--dates mdy or --dates dmy reads it)" : "");
+    return v;
+}
+
+// Digits in groups of three between thousands separators, then at most
+// `decimals` digits after the decimal separator: the value in units of the
+// last decimal, or the reason it is not one.
+std::optional<std::int64_t> amount(std::string_view s, char point, char thousands, int decimals, std::string& why) {
+    const std::size_t at = decimals > 0 ? s.find(point) : std::string_view::npos;
+    std::string_view whole = s.substr(0, at), fraction = at == std::string_view::npos ? "" : s.substr(at + 1);
+    if (at != std::string_view::npos && fraction.empty() && whole.empty()) return std::nullopt;
+    if (!fraction.empty() && !digitsOnly(fraction)) {
+        if (fraction.find(thousands) != std::string_view::npos) why = "misplaced";
+        return std::nullopt;
+    }
+    if (int(fraction.size()) > decimals) return std::nullopt;
+    std::string digits;
+    if (whole.find(thousands) != std::string_view::npos) {
+        std::size_t group = 0;
+        for (std::string_view rest = whole;; ++group) {
+            const std::size_t sep = rest.find(thousands);
+            const std::string_view g = rest.substr(0, sep);
+            if (!digitsOnly(g) || (group == 0 ? g.size() > 3 : g.size() != 3)) {
+                why = "misplaced";
+                return std::nullopt;
+            }
+            digits += g;
+            if (sep == std::string_view::npos) break;
+            rest.remove_prefix(sep + 1);
+        }
+    } else {
+        if (!whole.empty() && !digitsOnly(whole)) return std::nullopt;
+        digits = whole;
+    }
+    if (digits.empty() && fraction.empty()) return std::nullopt;
+    if (digits.size() > 12) return std::nullopt;
+    std::int64_t v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    for (int i = 0; i < decimals; ++i) v = v * 10 + (i < int(fraction.size()) ? fraction[std::size_t(i)] - '0' : 0);
+    return v;
+}
+
+constexpr std::int64_t kMostCents = 99'999'999;  // 999,999.99, the widest the form's cost takes
+
+Value costValue(std::string_view text, const Reading& how) {
     Value v;
     const std::string_view s = trimmed(text);
     if (s.empty()) return v;
-    const bool money = kindOf(c) == Kind::Money;
-    const Picture picture = Picture::parse(money ? "@N10.2" : "@N7");
-    const std::size_t dot = s.find('.');
-    const std::optional<std::int64_t> n = parseNumber(picture, s);
-    if (!n || (dot != std::string_view::npos && s.size() - dot - 1 > 2) || s.find('-') != std::string_view::npos) {
+    v.blank = false;
+    const char point = how.decimalComma ? ',' : '.', thousands = how.decimalComma ? '.' : ',';
+    std::string why;
+    const std::optional<std::int64_t> n = amount(s, point, thousands, 2, why);
+    const std::string quoted = "\"" + std::string(s) + "\"";
+    if (!n && why == "misplaced")
+        v.error = how.decimalComma
+                      ? quoted + " has a point that is not a thousands separator (with --decimal-comma the comma is "
+                                 "the decimal separator)"
+                      : quoted + " has a comma that is not a thousands separator (--decimal-comma reads a decimal "
+                                 "comma)";
+    else if (!n || *n > kMostCents)
+        v.error = quoted + " is not an amount from 0.01 to 999,999.99";
+    else if (*n == 0)
+        v.error = quoted + " must be at least 0.01";
+    else
+        v.number = *n;
+    return v;
+}
+
+Value itemNumberValue(std::string_view text) {
+    Value v;
+    const std::string_view s = trimmed(text);
+    if (s.empty()) return v;
+    std::string why;
+    const std::optional<std::int64_t> n = amount(s, '.', ',', 0, why);
+    if (!n || *n > kHighestItemNumber) {
         v.blank = false;
-        v.error = money ? "\"" + std::string(s) + "\" is not an amount from 0.01 to 999,999.99"
-                        : "\"" + std::string(s) + "\" is not an item number from 1 to 9,999,999";
+        v.error = "\"" + std::string(s) + "\" is not an item number from 1 to " + grouped(kHighestItemNumber);
         return v;
     }
     v.number = *n;
-    v.blank = *n == 0;  // a zero cost or number is no value to the form
+    v.blank = *n == 0;  // item 0 is no number
     return v;
 }
 
@@ -427,28 +669,103 @@ Format sniff(std::string_view text) {
     return firstLine(s).find("HB.") != std::string_view::npos ? Format::Homebox : Format::Csv;
 }
 
-Source readSource(std::string_view text, Format format) {
-    Source src;
+char delimiterOf(std::string_view text) {
+    const std::string_view header = firstLine(text);
+    std::size_t comma = 0, semicolon = 0, tab = 0;
+    bool quoted = false;
+    for (char c : header) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        comma += c == ',';
+        semicolon += c == ';';
+        tab += c == '\t';
+    }
+    if (tab > comma && tab >= semicolon) return '\t';
+    if (semicolon > comma) return ';';
+    return ',';
+}
+
+std::optional<std::string> asUtf8(std::string&& text, std::string* why) {
+    const bool little = text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE';
+    const bool big = text.size() >= 2 && text[0] == '\xFE' && text[1] == '\xFF';
+    if (!little && !big) return std::move(text);
+    std::string out;
+    out.reserve(text.size());
+    auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]);
+        return char32_t(little ? a | (b << 8) : (a << 8) | b);
+    };
+    std::size_t line = 1;
+    for (std::size_t i = 2; i < text.size(); i += 2) {
+        auto bad = [&](const char* what) {
+            *why = std::string("a UTF-16 file with ") + what + " on line " + std::to_string(line);
+            return std::nullopt;
+        };
+        if (i + 1 >= text.size()) return bad("an odd number of bytes");
+        char32_t cp = unit(i);
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return bad("a low surrogate alone");
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 3 >= text.size()) return bad("a high surrogate alone");
+            const char32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return bad("a high surrogate alone");
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        if (cp == '\n') ++line;
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+void readRows(std::istream& in, Format format, const Reading& how, Source& src,
+              const std::function<void(Row&)>& each) {
     src.format = format;
-    if (format == Format::Json)
-        readJson(src, withoutBom(text));
-    else
-        readTable(src, text);
+    if (format == Format::Json) return readJson(src, in, each);
+    char delimiter = how.delimiter;
+    if (!delimiter) {
+        // Told from the header: the first line, read and then read again.
+        std::string header;
+        std::getline(in, header);
+        delimiter = delimiterOf(header);
+        in.clear();
+        in.seekg(0);
+    }
+    readTable(src, in, delimiter, each);
+}
+
+Source readSource(std::string_view text, Format format, const Reading& how) {
+    Source src;
+    std::istringstream in{std::string(text)};
+    readRows(in, format, how, src, [&](Row& row) { src.rows.push_back(std::move(row)); });
     return src;
 }
 
-Value parseValue(const Column& c, std::string_view utf8) {
+Value parseValue(const Column& c, std::string_view utf8, const Reading& how) {
     switch (kindOf(c)) {
     case Kind::Text:
     case Kind::Notes: return parseText(utf8, widthOf(c), kindOf(c) == Kind::Notes);
-    case Kind::Date: return dateValue(utf8);
-    case Kind::Money:
-    case Kind::Number: return numberValue(c, utf8);
+    case Kind::Date: return dateValue(utf8, how.dates);
+    case Kind::Money: return costValue(utf8, how);
+    case Kind::Number: return itemNumberValue(utf8);
     }
     return {};
 }
 
-std::optional<Fill> parseFill(std::string_view arg, std::string* why) {
+std::optional<Fill> parseFill(std::string_view arg, std::string* why, const Reading& how) {
     const std::size_t eq = arg.find('=');
     if (eq == std::string_view::npos) {
         *why = "COLUMN=VALUE is needed";
@@ -462,7 +779,7 @@ std::optional<Fill> parseFill(std::string_view arg, std::string* why) {
         *why = "no column \"" + std::string(arg.substr(0, eq)) + "\" (the columns are " + names + ")";
         return std::nullopt;
     }
-    Fill f{.column = c, .value = parseValue(*c, arg.substr(eq + 1))};
+    Fill f{.column = c, .value = parseValue(*c, arg.substr(eq + 1), how)};
     if (!f.value.error.empty() || f.value.blank) {
         *why =
             std::string(c->name) + ": " + (f.value.error.empty() ? std::string("the value is blank") : f.value.error);

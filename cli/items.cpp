@@ -193,32 +193,93 @@ const List* list(std::string_view name) {
     return nullptr;
 }
 
-std::vector<Item> readItems(const Key& order) {
-    std::vector<Item> items;
+void eachItem(const Key& order, const std::function<void(const Item&)>& each) {
     ITEMFILE.SET(order);
     if (ERRORCODE()) refuse(ITEMFILE);
     for (;;) {
         ITEMFILE.NEXT();
         if (ERRORCODE() == err::RecordNotAvailable) break;
         if (ERRORCODE()) refuse(ITEMFILE);
-        items.push_back(Item{.record = HIF.RECORD, .notes = HIF.NOTES});
+        each(Item{.record = HIF.RECORD, .notes = HIF.NOTES});
     }
     clearError();
+}
+
+std::vector<Item> readItems(const Key& order) {
+    std::vector<Item> items;
+    eachItem(order, [&](const Item& item) { items.push_back(item); });
     return items;
 }
 
-std::vector<std::string> readList(const List& l) {
-    std::vector<std::string> out;
+void eachEntry(const List& l, const std::function<void(const std::string&)>& each) {
     l.file.SET(l.key);
     if (ERRORCODE()) refuse(l.file);
     for (;;) {
         l.file.NEXT();
         if (ERRORCODE() == err::RecordNotAvailable) break;
         if (ERRORCODE()) refuse(l.file);
-        out.push_back(clipped(l.buffer, l.width));
+        each(clipped(l.buffer, l.width));
     }
     clearError();
+}
+
+std::vector<std::string> readList(const List& l) {
+    std::vector<std::string> out;
+    eachEntry(l, [&](const std::string& n) { out.push_back(n); });
     return out;
+}
+
+std::optional<Item> storedItem(std::int64_t rin) {
+    if (!ITEMFILE.isOpen() || rin < 1 || rin > kHighestItemNumber) return std::nullopt;
+    ITEMFILE.CLEAR();
+    HIF.RIN = std::int32_t(rin);
+    ITEMFILE.GET(HIF.AUTONUMBER);
+    if (ERRORCODE() == err::RecordNotFound) {
+        clearError();
+        return std::nullopt;
+    }
+    if (ERRORCODE()) refuse(ITEMFILE);
+    return Item{.record = HIF.RECORD, .notes = HIF.NOTES};
+}
+
+std::int64_t highestStored() {
+    if (!ITEMFILE.isOpen()) return 0;
+    ITEMFILE.SET(HIF.AUTONUMBER);
+    if (ERRORCODE()) refuse(ITEMFILE);
+    ITEMFILE.PREVIOUS();
+    if (ERRORCODE() == err::RecordNotAvailable) {
+        clearError();
+        return 0;
+    }
+    if (ERRORCODE()) refuse(ITEMFILE);
+    return HIF.RIN;
+}
+
+void eachNamedLike(const Item& like, const std::function<bool(const Item&)>& each) {
+    if (!ITEMFILE.isOpen()) return;
+    ITEMFILE.CLEAR();
+    HIF.ITEMNAME = like.record.ITEMNAME;
+    HIF.ITEMLOCATION = like.record.ITEMLOCATION;
+    ITEMFILE.SET(HIF.NAMEORDER, HIF.NAMEORDER);
+    if (ERRORCODE()) refuse(ITEMFILE);
+    const std::string name = foldCase(like.record.ITEMNAME.clip()), place = foldCase(like.record.ITEMLOCATION.clip());
+    for (;;) {
+        ITEMFILE.NEXT();
+        if (ERRORCODE() == err::RecordNotAvailable) break;
+        if (ERRORCODE()) refuse(ITEMFILE);
+        if (foldCase(HIF.ITEMNAME.clip()) != name || foldCase(HIF.ITEMLOCATION.clip()) != place) break;
+        if (!each(Item{.record = HIF.RECORD, .notes = HIF.NOTES})) break;
+    }
+    clearError();
+}
+
+std::string grouped(std::int64_t n) {
+    std::string digits = std::to_string(n < 0 ? -n : n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return (n < 0 ? "-" : "") + out;
 }
 
 std::string utf8(std::string_view cp437) { return cp437::toUtf8(cp437); }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,12 @@
 #include "data/files.h"
 
 namespace dk::cli {
+
+// The highest item number: what the item number field (seven digits) holds.
+// Numbering, import and export, and every message, keep to it.
+inline constexpr std::int64_t kHighestItemNumber = 9'999'999;
+// A whole number with comma thousands: "9,999,999".
+std::string grouped(std::int64_t n);
 
 // One item: the record and its memo.
 struct Item {
@@ -77,10 +84,22 @@ const List* list(std::string_view name);
 
 // ---- Reading the open files ---------------------------------------------
 
-// Every item, in item-number order (HIF:AUTONUMBER) or in name order.
+// Every item, one at a time, in item-number order (HIF:AUTONUMBER) or in
+// name order; none is held after it has been handed on.
+void eachItem(const Key& order, const std::function<void(const Item&)>& each);
 std::vector<Item> readItems(const Key& order);
 // Every entry of a list, as code page 437 without trailing blanks, in key order.
+void eachEntry(const List& l, const std::function<void(const std::string&)>& each);
 std::vector<std::string> readList(const List& l);
+
+// The stored item of that number, found through its key (none when the
+// item file is not open).
+std::optional<Item> storedItem(std::int64_t rin);
+// The highest item number stored, 0 for none.
+std::int64_t highestStored();
+// The stored items of the same name and location as `like` (as the name
+// key compares them), through that key, until `each` says to stop (false).
+void eachNamedLike(const Item& like, const std::function<bool(const Item&)>& each);
 
 // Code page 437 text as UTF-8 (the PC's glyphs as their Unicode characters).
 std::string utf8(std::string_view cp437);

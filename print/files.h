@@ -4,6 +4,7 @@
 // reports and manifests, are written through these.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,18 @@ bool writeNewFile(const std::string& path, std::string_view data);
 // and renamed over it once complete, so that a failure leaves path as it
 // was. False with the reason in error ("cannot write PATH: ...").
 bool replaceFile(const std::string& path, std::string_view data, std::string& error);
+
+// The same for data made piece by piece: `produce` is handed `put`, which
+// writes the bytes it is given into the new file (false once a write has
+// failed); the file is renamed over path only when produce returns true
+// and every put has succeeded. Whatever produce throws is thrown on, the
+// part written removed.
+using Put = std::function<bool(std::string_view)>;
+bool replaceFileBy(const std::string& path, const std::function<bool(const Put& put)>& produce, std::string& error);
+// The same for a file that another library writes by its name: make(part)
+// writes the new file at part (a name beside path that is free) and says
+// whether it did; it is then synced and renamed over path.
+bool replaceFileWith(const std::string& path, const std::function<bool(const std::string& part)>& make,
+                     std::string& error);
 
 }  // namespace dk::print

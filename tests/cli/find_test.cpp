@@ -47,6 +47,9 @@ TEST_F(FindTest, JsonGivesTheItemsAsTheExportHasThem) {
     const nlohmann::json all = nlohmann::json::parse(call({"export", "--format", "json"}).out)["items"];
     EXPECT_EQ(j[0], all[2]);
     EXPECT_EQ(j[1], all[3]);
+    // Written as it is read, in the layout of a list dumped whole.
+    EXPECT_EQ(r.out, nlohmann::ordered_json::parse(r.out).dump(2) + "\n");
+    EXPECT_EQ(call({"find", "--json", "nothing-holds-this"}).out, "[]\n");
 }
 
 }  // namespace

@@ -84,9 +84,10 @@ TEST_F(ImportTest, EveryProblemIsToldAndNothingIsWritten) {
               "bad.csv:4: name: \"€\" (U+20AC) is not a code page 437 character\n"
               "bad.csv:5: model: holds the control character U+0009\n"
               "bad.csv:6: purchase_date: 2020-02-30 is not a day of the calendar\n"
-              "bad.csv:8: purchase_date: \"01/02/2020\" is not a date in the form YYYY-MM-DD\n"
+              "bad.csv:8: purchase_date: \"01/02/2020\" is not a date in the form YYYY-MM-DD (--dates mdy or --dates "
+              "dmy reads it)\n"
               "bad.csv:9: purchase_date: 2100-01-01 is outside the years 1801 to 2099\n"
-              "bad.csv:10: cost: blank, and the form requires it (--fill cost=VALUE gives one)\n"
+              "bad.csv:10: cost: \"0.00\" must be at least 0.01\n"
               "bad.csv:11: cost: \"1,000,000.00\" is not an amount from 0.01 to 999,999.99\n"
               "bad.csv:12: cost: \"1.234\" is not an amount from 0.01 to 999,999.99\n"
               "bad.csv:13: cost: \"-5\" is not an amount from 0.01 to 999,999.99\n"
@@ -121,8 +122,10 @@ TEST_F(ImportTest, NewItemsAreNumberedAsTheFormNumbersThem) {
     const std::string csv = call({"export"}).out;
     EXPECT_NE(csv.find("\r\n6,A,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n7,B,"), std::string::npos) << csv;
-    // Importing it again adds two more: a plain CSV has no reference to know them by.
-    ASSERT_EQ(call({"import", "new.csv"}).out, "imported 2, skipped 0, lookups added 0\n");
+    // Importing it again adds nothing: each row is the same as an item there;
+    // --allow-duplicates adds them all the same.
+    ASSERT_EQ(call({"import", "new.csv"}).out, "imported 0, skipped 2, lookups added 0\n");
+    ASSERT_EQ(call({"import", "new.csv", "--allow-duplicates"}).out, "imported 2, skipped 0, lookups added 0\n");
 }
 
 TEST_F(ImportTest, KeptNumbersThatClashAreProblems) {
@@ -346,7 +349,7 @@ TEST(ImportValues, FillsAreCheckedAsTheColumnsAre) {
     EXPECT_EQ(why, "COLUMN=VALUE is needed");
     EXPECT_FALSE(parseFill("rin=4", &why));
     EXPECT_FALSE(parseFill("cost=0", &why));
-    EXPECT_EQ(why, "cost: the value is blank");
+    EXPECT_EQ(why, "cost: \"0\" must be at least 0.01");
     EXPECT_FALSE(parseFill("purchase_date=2026-13-01", &why));
     EXPECT_EQ(why, "purchase_date: 2026-13-01 is not a day of the calendar");
 }
