@@ -9,10 +9,10 @@
 #include <iterator>
 #include <optional>
 
-#include "base/cp437.h"
 #include "base/values.h"
 #include "cli/command.h"
 #include "cli/output.h"
+#include "cli/selection.h"
 #include "cli/store.h"
 #include "data/files.h"
 #include "frame/directory.h"
@@ -67,62 +67,6 @@ void deliverPrintout(Context& cx, const std::string& output, Form form, std::str
     options.paper = paper;
     if (!print::renderPdf(pages, title, pdf, error, options)) throw Refused("cannot make the PDF: " + error);
     deliver(cx, output, pdf);
-}
-
-// The earliest and the latest purchase date within [from, to] of the items
-// of the selections (blank: any), as the list reports pick them: nothing
-// when no item is there.
-std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category,
-                                               std::string_view location, std::string_view owner) {
-    std::optional<std::pair<Day, Day>> span;
-    auto matches = [](std::string_view chosen, std::string_view value) {
-        return chosen.empty() || foldCase(chosen) == foldCase(value);
-    };
-    ITEMFILE.SET(HIF.AUTONUMBER);
-    for (ITEMFILE.NEXT(); ERRORCODE() == 0; ITEMFILE.NEXT()) {
-        const Day d = HIF.PURCHASEDATE;
-        if (!INRANGE(d, from, to) || !matches(category, HIF.ITEMCATEGORY.clip()) ||
-            !matches(location, HIF.ITEMLOCATION.clip()) || !matches(owner, HIF.OWNERNAME.clip()))
-            continue;
-        if (!span)
-            span = std::pair{d, d};
-        else
-            span = std::pair{std::min(span->first, d), std::max(span->second, d)};
-    }
-    return span;
-}
-
-// A lookup list's entry named on the command line, as the program spells
-// it: from the list when it has it (letters compared without regard to
-// case), otherwise from an item that holds it. Unknown: a usage error.
-// The spelling is left in the list's record buffer and given back.
-template <std::size_t N>
-Str<N> choose(const std::string& given, std::string_view what, KeyedFile& list, const Key& key, Str<N>& entry,
-              const Key& itemKey, Str<N>& itemField) {
-    const std::optional<std::string> cp437 = cp437::fromUtf8Strict(given);
-    if (!cp437 || cp437->size() > N)
-        throw UsageError("--" + std::string(what) + " " + given + ": no such " + std::string(what));
-    entry = *cp437;
-    list.GET(key);
-    if (ERRORCODE() == 0) return entry;
-    // Not in the list: on an item? The key finds the first not below it.
-    const Str<N> wanted(*cp437);
-    itemField = wanted;
-    ITEMFILE.SET(itemKey, itemKey);
-    ITEMFILE.NEXT();
-    if (ERRORCODE() == 0 && foldCase(itemField.view()) == foldCase(wanted.view())) {
-        entry = itemField;
-        return entry;
-    }
-    throw UsageError("--" + std::string(what) + " " + given + ": no such " + std::string(what) +
-                     " in the list or on any item");
-}
-
-Day dateOption(const std::string& given, std::string_view option, Day otherwise) {
-    if (given.empty()) return otherwise;
-    const std::optional<Day> d = parseDate(given);
-    if (!d || *d == 0) throw UsageError("--" + std::string(option) + " " + given + ": not a date (mm/dd/yy)");
-    return *d;
 }
 
 class ReportCommand : public Command {
@@ -182,14 +126,9 @@ public:
         if (HTF.STARTDATE > HTF.ENDDATE) throw UsageError("--from is after --to");
         Str<25> category, owner;
         Str<20> location;
-        if (!category_.empty())
-            category = choose(category_, "category", ITEMCATS, HIC.CATEGORIZE, HIC.CATEGORY, HIF.CATEGORYORDR,
-                              HIF.ITEMCATEGORY);
-        if (!location_.empty())
-            location =
-                choose(location_, "location", LOCATION, HLF.LOCATOR, HLF.LOCATION, HIF.LOCATIONORDR, HIF.ITEMLOCATION);
-        if (!owner_.empty())
-            owner = choose(owner_, "owner", OWNERS, HOF.OWNERIDENT, HOF.OWNERNAME, HIF.OWNERORDER, HIF.OWNERNAME);
+        if (!category_.empty()) category = chooseCategory(category_);
+        if (!location_.empty()) location = chooseLocation(location_);
+        if (!owner_.empty()) owner = chooseOwner(owner_);
         // A range not given is the one the listed items span, so that the
         // heading says which dates the list covers.
         if ((report->needs & NeedsDates) && (from_.empty() || to_.empty())) {

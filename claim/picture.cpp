@@ -1,0 +1,327 @@
+// SPDX-License-Identifier: MIT
+// Reading the attached files: JPEG through libturbojpeg (the EXIF
+// orientation through libexif), PNG through cairo, PDF through
+// poppler-glib.
+#include "claim/picture.h"
+
+#include <libexif/exif-data.h>
+#include <poppler.h>
+#include <sys/stat.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace dk::claim {
+
+namespace {
+
+// The first bytes of a file (all of it when it is shorter); false when it
+// cannot be read.
+bool readStart(const std::string& path, std::size_t n, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.resize(n);
+    const std::size_t got = std::fread(out.data(), 1, n, f);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    out.resize(got);
+    return ok;
+}
+
+// A whole file in memory from malloc, for cairo to free with the JPEG
+// data it is attached as.
+struct Bytes {
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    ~Bytes() { std::free(data); }
+    unsigned char* release() {
+        unsigned char* d = data;
+        data = nullptr;
+        return d;
+    }
+};
+bool readAll(const std::string& path, Bytes& b) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = ok && size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        b.data = static_cast<unsigned char*>(std::malloc(std::size_t(size)));
+        b.size = std::size_t(size);
+        ok = b.data && std::fread(b.data, 1, b.size, f) == b.size;
+    }
+    std::fclose(f);
+    return ok;
+}
+
+Form formOf(std::string_view start) {
+    if (start.size() >= 3 && start.compare(0, 3, "\xFF\xD8\xFF") == 0) return Form::Jpeg;
+    if (start.size() >= 8 && start.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0) return Form::Png;
+    if (start.size() >= 5 && start.compare(0, 5, "%PDF-") == 0) return Form::Pdf;
+    return Form::Other;
+}
+
+struct Tj {
+    tjhandle h = tjInitDecompress();
+    ~Tj() {
+        if (h) tjDestroy(h);
+    }
+};
+
+int exifOrientation(const unsigned char* data, std::size_t size) {
+    ExifData* ed = exif_data_new_from_data(data, unsigned(std::min<std::size_t>(size, 1u << 30)));
+    if (!ed) return 1;
+    int o = 1;
+    if (ExifEntry* e = exif_data_get_entry(ed, EXIF_TAG_ORIENTATION); e && e->format == EXIF_FORMAT_SHORT && e->size >= 2)
+        o = exif_get_short(e->data, exif_data_get_byte_order(ed));
+    exif_data_unref(ed);
+    return o >= 1 && o <= 8 ? o : 1;
+}
+
+// The header of a JPEG: its size and orientation; false when it is not
+// one the decoder reads.
+bool jpegHeader(const unsigned char* data, std::size_t size, Probe& p) {
+    Tj tj;
+    int w = 0, h = 0, sub = 0, colours = 0;
+    if (!tj.h || tjDecompressHeader3(tj.h, data, static_cast<unsigned long>(size), &w, &h, &sub, &colours) != 0)
+        return false;
+    p.width = w;
+    p.height = h;
+    p.orientation = exifOrientation(data, size);
+    return w > 0 && h > 0;
+}
+
+std::string uriOf(const std::string& path) {
+    std::error_code ec;
+    const std::string abs = std::filesystem::absolute(path, ec).string();
+    gchar* uri = g_filename_to_uri(abs.c_str(), nullptr, nullptr);
+    std::string out = uri ? uri : "";
+    g_free(uri);
+    return out;
+}
+
+}  // namespace
+
+Probe probe(const Evidence& e, const PackInfo& info) {
+    Probe p;
+    struct stat st {};
+    if (::stat(e.path.c_str(), &st) != 0) {
+        p.problem = errno == ENOENT ? "the file is missing" : std::string("the file cannot be reached: ") + std::strerror(errno);
+        return p;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        p.problem = "it is not a file";
+        return p;
+    }
+    if (e.size >= 0 && st.st_size != e.size) {
+        p.problem = "the file is " + std::to_string(st.st_size) + " bytes, not the " + std::to_string(e.size) +
+                    " it was attached with";
+        return p;
+    }
+    // The headers of a photo are within its first bytes; the rest is read
+    // when it is drawn.
+    std::string start;
+    if (!readStart(e.path, 256 * 1024, start)) {
+        p.problem = std::string("the file cannot be read: ") + std::strerror(errno);
+        return p;
+    }
+    if (!e.sha256.empty() && info.sha256) {
+        const std::optional<std::string> h = info.sha256(e.path);
+        if (!h) {
+            p.problem = "the file cannot be read";
+            return p;
+        }
+        if (*h != e.sha256) {
+            p.problem = "the file has changed since it was attached (its SHA-256 is not the one recorded)";
+            return p;
+        }
+    }
+    p.form = formOf(start);
+    switch (p.form) {
+    case Form::Jpeg: {
+        auto data = reinterpret_cast<const unsigned char*>(start.data());
+        if (jpegHeader(data, start.size(), p)) break;
+        Bytes all;  // headers beyond the first bytes (a large thumbnail)
+        if (readAll(e.path, all) && jpegHeader(all.data, all.size, p)) break;
+        p.problem = "the JPEG is damaged (its header cannot be read)";
+        break;
+    }
+    case Form::Png: {
+        Surface s(cairo_image_surface_create_from_png(e.path.c_str()));
+        if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) {
+            p.problem = "the PNG is damaged";
+            break;
+        }
+        p.width = cairo_image_surface_get_width(s.get());
+        p.height = cairo_image_surface_get_height(s.get());
+        break;
+    }
+    case Form::Pdf: {
+        PdfDocument doc(e.path);
+        if (!doc.problem().empty())
+            p.problem = doc.problem();
+        else
+            p.pages = doc.pages();
+        break;
+    }
+    case Form::Other:
+        break;
+    }
+    return p;
+}
+
+Picture loadPicture(const std::string& path, Form form, int longest) {
+    Picture pic;
+    if (form == Form::Png) {
+        pic.surface.reset(cairo_image_surface_create_from_png(path.c_str()));
+        if (cairo_surface_status(pic.surface.get()) != CAIRO_STATUS_SUCCESS) {
+            pic.surface.reset();
+            pic.problem = "the PNG is damaged";
+        }
+        return pic;
+    }
+    Bytes jpeg;
+    Probe p;
+    if (!readAll(path, jpeg)) {
+        pic.problem = "the file cannot be read";
+        return pic;
+    }
+    if (!jpegHeader(jpeg.data, jpeg.size, p)) {
+        pic.problem = "the JPEG is damaged (its header cannot be read)";
+        return pic;
+    }
+    pic.orientation = p.orientation;
+    // The smallest of the decoder's scalings that keeps `longest` pixels:
+    // the pixels are only what a reader shows when it cannot use the JPEG.
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    int w = p.width, h = p.height;
+    const int side = std::max(p.width, p.height), wanted = std::min(longest, side);
+    int best = side;
+    for (int i = 0; i < count; ++i) {
+        const int s = TJSCALED(side, factors[i]);
+        if (s >= wanted && s < best) {
+            best = s;
+            w = TJSCALED(p.width, factors[i]);
+            h = TJSCALED(p.height, factors[i]);
+        }
+    }
+    Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) {
+        pic.problem = "out of memory";
+        return pic;
+    }
+    cairo_surface_flush(s.get());
+    Tj tj;
+    constexpr int kPixels = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
+    const int rc = tj.h ? tjDecompress2(tj.h, jpeg.data, static_cast<unsigned long>(jpeg.size),
+                                        cairo_image_surface_get_data(s.get()), w,
+                                        cairo_image_surface_get_stride(s.get()), h, kPixels, TJFLAG_FASTDCT)
+                        : -1;
+    // A warning (a JPEG that ends early) is damage too: part of the picture is grey.
+    if (rc != 0) {
+        pic.problem = "the JPEG is damaged (" + std::string(tj.h ? tjGetErrorStr2(tj.h) : "no decoder") + ")";
+        return pic;
+    }
+    cairo_surface_mark_dirty(s.get());
+    const std::size_t size = jpeg.size;
+    unsigned char* data = jpeg.release();
+    if (cairo_surface_set_mime_data(s.get(), CAIRO_MIME_TYPE_JPEG, data, size, std::free, data) !=
+        CAIRO_STATUS_SUCCESS) {
+        std::free(data);
+        pic.problem = "out of memory";
+        return pic;
+    }
+    pic.surface = std::move(s);
+    return pic;
+}
+
+void drawPicture(cairo_t* cr, const Picture& p, double x, double y, double w, double h) {
+    cairo_surface_t* s = p.surface.get();
+    const double sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
+    const bool turned = p.orientation >= 5;
+    const double dw = turned ? sh : sw, dh = turned ? sw : sh;  // as it is seen
+    const double scale = std::min(w / dw, h / dh);
+    // Where a pixel (u, v) of the picture as stored is seen (EXIF's eight
+    // orientations: the mirrorings and the quarter turns).
+    cairo_matrix_t m;
+    switch (p.orientation) {
+    case 2: cairo_matrix_init(&m, -1, 0, 0, 1, sw, 0); break;
+    case 3: cairo_matrix_init(&m, -1, 0, 0, -1, sw, sh); break;
+    case 4: cairo_matrix_init(&m, 1, 0, 0, -1, 0, sh); break;
+    case 5: cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0); break;
+    case 6: cairo_matrix_init(&m, 0, 1, -1, 0, sh, 0); break;
+    case 7: cairo_matrix_init(&m, 0, -1, -1, 0, sh, sw); break;
+    case 8: cairo_matrix_init(&m, 0, -1, 1, 0, 0, sw); break;
+    default: cairo_matrix_init_identity(&m); break;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, x + (w - dw * scale) / 2, y + (h - dh * scale) / 2);
+    cairo_scale(cr, scale, scale);
+    cairo_transform(cr, &m);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr, 0, 0, sw, sh);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+PdfDocument::PdfDocument(const std::string& path) {
+    GError* err = nullptr;
+    const std::string uri = uriOf(path);
+    doc_ = uri.empty() ? nullptr : poppler_document_new_from_file(uri.c_str(), nullptr, &err);
+    if (!doc_) {
+        problem_ = "the PDF is damaged or locked" + std::string(err && err->message ? std::string(" (") + err->message + ")" : "");
+    } else if (pages() < 1) {
+        problem_ = "the PDF has no pages";
+    }
+    if (err) g_error_free(err);
+}
+
+PdfDocument::~PdfDocument() {
+    if (doc_) g_object_unref(doc_);
+}
+
+int PdfDocument::pages() const { return doc_ ? poppler_document_get_n_pages(static_cast<PopplerDocument*>(doc_)) : 0; }
+
+bool PdfDocument::draw(cairo_t* cr, int index, double x, double y, double w, double h) {
+    if (!doc_) return false;
+    PopplerPage* page = poppler_document_get_page(static_cast<PopplerDocument*>(doc_), index);
+    if (!page) {
+        problem_ = "page " + std::to_string(index + 1) + " of the PDF cannot be read";
+        return false;
+    }
+    double pw = 0, ph = 0;
+    poppler_page_get_size(page, &pw, &ph);
+    if (pw <= 0 || ph <= 0) {
+        g_object_unref(page);
+        problem_ = "page " + std::to_string(index + 1) + " of the PDF has no size";
+        return false;
+    }
+    const double scale = std::min(w / pw, h / ph);
+    cairo_save(cr);
+    cairo_translate(cr, x + (w - pw * scale) / 2, y + (h - ph * scale) / 2);
+    cairo_scale(cr, scale, scale);
+    cairo_rectangle(cr, 0, 0, pw, ph);
+    cairo_clip(cr);
+    poppler_page_render(page, cr);
+    cairo_restore(cr);
+    // The page's edge, so that where the document ends shows on paper.
+    cairo_save(cr);
+    cairo_set_line_width(cr, 0.5);
+    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+    cairo_rectangle(cr, x + (w - pw * scale) / 2, y + (h - ph * scale) / 2, pw * scale, ph * scale);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    g_object_unref(page);
+    return true;
+}
+
+}  // namespace dk::claim

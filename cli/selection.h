@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// The items a command is to work on, as the reports choose them: a
+// category, a location and an owner named on the command line (as the
+// lists spell them, letters compared without regard to case), and a range
+// of purchase dates. report and claim take them alike.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/types.h"
+#include "data/files.h"
+
+namespace dk::cli {
+
+// A lookup list's entry named on the command line, as the program spells
+// it: from the list when it has it, otherwise from an item that holds it.
+// Unknown: a usage error. The spelling is left in the list's record buffer
+// and given back.
+Str<25> chooseCategory(const std::string& given);
+Str<20> chooseLocation(const std::string& given);
+Str<25> chooseOwner(const std::string& given);
+
+// --from or --to: the date given (mm/dd/yy), or `otherwise` when none is.
+Day dateOption(const std::string& given, std::string_view option, Day otherwise);
+
+// What the command line chose; blank texts choose any.
+struct Selection {
+    Str<25> category, owner;
+    Str<20> location;
+    Day from = 0, to = 0;
+    bool datesGiven = false;
+
+    // The choice made from the command line's texts; the data files open.
+    static Selection chosen(const std::string& category, const std::string& location, const std::string& owner,
+                            const std::string& from, const std::string& to);
+    // Whether an item is one of them.
+    bool holds(const ItemRecord& item) const;
+    // In words: "all items", "category Tools, location Garage, bought from 1/1/20 to 12/31/20".
+    std::string describe() const;
+};
+
+// The earliest and the latest purchase date within [from, to] of the items
+// of the selections (blank: any), as the list reports pick them: nothing
+// when no item is there.
+std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category,
+                                               std::string_view location, std::string_view owner);
+
+}  // namespace dk::cli
