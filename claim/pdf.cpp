@@ -28,7 +28,7 @@ std::string_view kindName(Kind k) {
 }
 
 std::string money(std::int64_t cents) {
-    std::string n = formatNumber(Picture::parse("@N24.2"), cents < 0 ? -cents : cents);
+    std::string n = formatNumber(dk::Picture::parse("@N24.2"), cents < 0 ? -cents : cents);
     n.erase(0, n.find_first_not_of(' '));
     return (cents < 0 ? "-$" : "$") + n;
 }
@@ -287,8 +287,10 @@ void cover(Doc& d, const PackInfo& info, const Totals& t, std::int64_t firstSect
     y += 40;
     const double value = d.left() + 150, room = d.right() - value;
     auto row = [&](const std::string& label, const std::string& v) {
+        bool first = true;
         for (const std::string& line : d.wrap(clean(v), kBody, room)) {
-            d.text(d.left(), y, label, kLabel, 140);
+            if (first) d.text(d.left(), y, label, kLabel, 140);
+            first = false;
             d.text(value, y, line, kBody, room);
             y += kLine + 2;
         }
@@ -459,7 +461,7 @@ struct Found {
     Probe probe;
     std::string problem;  // the probe's, or a changed SHA-256
     // Where it goes is what the probe found, in both passes alike.
-    bool picture() const { return probe.problem.empty() && (probe.form == Form::Jpeg || probe.form == Form::Png); }
+    bool picture() const { return probe.problem.empty() && attach::isPicture(probe.form); }
     bool pdf() const { return probe.problem.empty() && probe.form == Form::Pdf; }
 };
 
@@ -566,9 +568,9 @@ private:
         const double captionRoom = kSmallLine * 2 + 4;
         if (d_.drawing()) {
             const int longest = int(std::max(w, h) * 150 / 72);  // 150 dots to the inch
-            Picture p = loadPicture(f.e->path, f.probe.form, longest);
+            Picture p = loadPicture(f.e->path, f.probe, longest);
             if (p.surface) {
-                drawPicture(d_.cr(), p, x, y, w, h - captionRoom);
+                y += drawPicture(d_.cr(), p, x, y, w, h - captionRoom) - (h - captionRoom);
             } else {
                 problem(it, *f.e, p.problem);
                 d_.text(x + 4, y + 14, "MISSING OR DAMAGED: " + p.problem, kSmall, w - 8);

@@ -4,7 +4,6 @@
 // poppler-glib.
 #include "claim/picture.h"
 
-#include <libexif/exif-data.h>
 #include <poppler.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
@@ -61,42 +60,12 @@ bool readAll(const std::string& path, Bytes& b) {
     return ok;
 }
 
-Form formOf(std::string_view start) {
-    if (start.size() >= 3 && start.compare(0, 3, "\xFF\xD8\xFF") == 0) return Form::Jpeg;
-    if (start.size() >= 8 && start.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0) return Form::Png;
-    if (start.size() >= 5 && start.compare(0, 5, "%PDF-") == 0) return Form::Pdf;
-    return Form::Other;
-}
-
 struct Tj {
     tjhandle h = tjInitDecompress();
     ~Tj() {
         if (h) tjDestroy(h);
     }
 };
-
-int exifOrientation(const unsigned char* data, std::size_t size) {
-    ExifData* ed = exif_data_new_from_data(data, unsigned(std::min<std::size_t>(size, 1u << 30)));
-    if (!ed) return 1;
-    int o = 1;
-    if (ExifEntry* e = exif_data_get_entry(ed, EXIF_TAG_ORIENTATION); e && e->format == EXIF_FORMAT_SHORT && e->size >= 2)
-        o = exif_get_short(e->data, exif_data_get_byte_order(ed));
-    exif_data_unref(ed);
-    return o >= 1 && o <= 8 ? o : 1;
-}
-
-// The header of a JPEG: its size and orientation; false when it is not
-// one the decoder reads.
-bool jpegHeader(const unsigned char* data, std::size_t size, Probe& p) {
-    Tj tj;
-    int w = 0, h = 0, sub = 0, colours = 0;
-    if (!tj.h || tjDecompressHeader3(tj.h, data, static_cast<unsigned long>(size), &w, &h, &sub, &colours) != 0)
-        return false;
-    p.width = w;
-    p.height = h;
-    p.orientation = exifOrientation(data, size);
-    return w > 0 && h > 0;
-}
 
 std::string uriOf(const std::string& path) {
     std::error_code ec;
@@ -125,10 +94,9 @@ Probe probe(const Evidence& e, const PackInfo& info) {
                     " it was attached with";
         return p;
     }
-    // The headers of a photo are within its first bytes; the rest is read
-    // when it is drawn.
+    // Its form by its first bytes.
     std::string start;
-    if (!readStart(e.path, 256 * 1024, start)) {
+    if (!readStart(e.path, 64, start)) {
         p.problem = std::string("the file cannot be read: ") + std::strerror(errno);
         return p;
     }
@@ -143,74 +111,84 @@ Probe probe(const Evidence& e, const PackInfo& info) {
             return p;
         }
     }
-    p.form = formOf(start);
-    switch (p.form) {
-    case Form::Jpeg: {
-        auto data = reinterpret_cast<const unsigned char*>(start.data());
-        if (jpegHeader(data, start.size(), p)) break;
-        Bytes all;  // headers beyond the first bytes (a large thumbnail)
-        if (readAll(e.path, all) && jpegHeader(all.data, all.size, p)) break;
-        p.problem = "the JPEG is damaged (its header cannot be read)";
-        break;
-    }
-    case Form::Png: {
-        Surface s(cairo_image_surface_create_from_png(e.path.c_str()));
-        if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) {
-            p.problem = "the PNG is damaged";
-            break;
+    p.form = attach::formatOf(start);
+    try {
+        if (attach::isPicture(p.form)) {
+            const attach::ImageInfo image = attach::imageInfo(e.path);
+            p.width = image.width;
+            p.height = image.height;
+            p.orientation = image.orientation;
+            if (p.width <= 0 || p.height <= 0) p.problem = "the picture has no size";
+        } else if (p.form == Form::Pdf) {
+            PdfDocument doc(e.path);
+            if (!doc.problem().empty())
+                p.problem = doc.problem();
+            else
+                p.pages = doc.pages();
         }
-        p.width = cairo_image_surface_get_width(s.get());
-        p.height = cairo_image_surface_get_height(s.get());
-        break;
-    }
-    case Form::Pdf: {
-        PdfDocument doc(e.path);
-        if (!doc.problem().empty())
-            p.problem = doc.problem();
-        else
-            p.pages = doc.pages();
-        break;
-    }
-    case Form::Other:
-        break;
+    } catch (const attach::MediaError&) {
+        p.problem = "the " + std::string(attach::formatName(p.form)) + " file is damaged (it cannot be read)";
     }
     return p;
 }
 
-Picture loadPicture(const std::string& path, Form form, int longest) {
+namespace {
+
+// Pixels of a form other than JPEG, upright, as cairo keeps them
+// (premultiplied, native order).
+Picture otherPicture(const std::string& path) {
     Picture pic;
-    if (form == Form::Png) {
-        pic.surface.reset(cairo_image_surface_create_from_png(path.c_str()));
-        if (cairo_surface_status(pic.surface.get()) != CAIRO_STATUS_SUCCESS) {
-            pic.surface.reset();
-            pic.problem = "the PNG is damaged";
+    try {
+        const attach::Pixels px = attach::decodeUpright(path);
+        Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, px.width, px.height));
+        if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) {
+            pic.problem = "out of memory";
+            return pic;
         }
-        return pic;
+        cairo_surface_flush(s.get());
+        unsigned char* data = cairo_image_surface_get_data(s.get());
+        const int stride = cairo_image_surface_get_stride(s.get());
+        for (int y = 0; y < px.height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+            for (int x = 0; x < px.width; ++x) {
+                const std::uint8_t* c = px.at(x, y);
+                const std::uint32_t a = c[3];
+                row[x] = a << 24 | (c[0] * a / 255) << 16 | (c[1] * a / 255) << 8 | (c[2] * a / 255);
+            }
+        }
+        cairo_surface_mark_dirty(s.get());
+        pic.surface = std::move(s);
+    } catch (const attach::MediaError&) {
+        pic.problem = "the " + std::string(attach::formatName(attach::formatOfFile(path))) +
+                      " file is damaged (it cannot be decoded)";
     }
+    return pic;
+}
+
+}  // namespace
+
+Picture loadPicture(const std::string& path, const Probe& found, int longest) {
+    if (found.form != Form::Jpeg) return otherPicture(path);
+    Picture pic;
     Bytes jpeg;
-    Probe p;
     if (!readAll(path, jpeg)) {
         pic.problem = "the file cannot be read";
         return pic;
     }
-    if (!jpegHeader(jpeg.data, jpeg.size, p)) {
-        pic.problem = "the JPEG is damaged (its header cannot be read)";
-        return pic;
-    }
-    pic.orientation = p.orientation;
+    pic.orientation = found.orientation;
     // The smallest of the decoder's scalings that keeps `longest` pixels:
     // the pixels are only what a reader shows when it cannot use the JPEG.
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
-    int w = p.width, h = p.height;
-    const int side = std::max(p.width, p.height), wanted = std::min(longest, side);
+    int w = found.width, h = found.height;
+    const int side = std::max(found.width, found.height), wanted = std::min(longest, side);
     int best = side;
     for (int i = 0; i < count; ++i) {
         const int s = TJSCALED(side, factors[i]);
         if (s >= wanted && s < best) {
             best = s;
-            w = TJSCALED(p.width, factors[i]);
-            h = TJSCALED(p.height, factors[i]);
+            w = TJSCALED(found.width, factors[i]);
+            h = TJSCALED(found.height, factors[i]);
         }
     }
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
@@ -243,7 +221,7 @@ Picture loadPicture(const std::string& path, Form form, int longest) {
     return pic;
 }
 
-void drawPicture(cairo_t* cr, const Picture& p, double x, double y, double w, double h) {
+double drawPicture(cairo_t* cr, const Picture& p, double x, double y, double w, double h) {
     cairo_surface_t* s = p.surface.get();
     const double sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
     const bool turned = p.orientation >= 5;
@@ -263,7 +241,7 @@ void drawPicture(cairo_t* cr, const Picture& p, double x, double y, double w, do
     default: cairo_matrix_init_identity(&m); break;
     }
     cairo_save(cr);
-    cairo_translate(cr, x + (w - dw * scale) / 2, y + (h - dh * scale) / 2);
+    cairo_translate(cr, x + (w - dw * scale) / 2, y);
     cairo_scale(cr, scale, scale);
     cairo_transform(cr, &m);
     cairo_set_source_surface(cr, s, 0, 0);
@@ -271,6 +249,7 @@ void drawPicture(cairo_t* cr, const Picture& p, double x, double y, double w, do
     cairo_rectangle(cr, 0, 0, sw, sh);
     cairo_fill(cr);
     cairo_restore(cr);
+    return dh * scale;
 }
 
 PdfDocument::PdfDocument(const std::string& path) {

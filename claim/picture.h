@@ -10,17 +10,18 @@
 #include <optional>
 #include <string>
 
+#include "attachments/media.h"
 #include "claim/pack.h"
 
 namespace dk::claim {
 
-enum class Form : std::uint8_t { Jpeg, Png, Pdf, Other };
+using Form = attach::Format;
 
 // What the pack found of an attached file before drawing anything.
 struct Probe {
     Form form = Form::Other;
     int width = 0, height = 0;  // a picture's pixels as stored
-    int orientation = 1;        // EXIF orientation 1..8 of a JPEG
+    int orientation = 1;        // EXIF orientation 1..8
     int pages = 0;              // a PDF's pages
     std::string problem;        // why it cannot be shown: "the file is missing"; "" when it can
 };
@@ -37,21 +38,24 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 // A picture decoded for drawing: a JPEG's pixels at no more than the
 // size it is drawn at (the decoder's own scaling), with the original
-// JPEG data attached, which is what a PDF embeds; a PNG's pixels.
+// JPEG data attached, which is what a PDF embeds; the pixels of the
+// other forms (PNG, HEIF, WebP), upright.
 struct Picture {
     Surface surface;
     int orientation = 1;
     std::string problem;  // why it could not be decoded; surface empty then
 };
-// longest: the fewest pixels the picture's longer side should keep.
-Picture loadPicture(const std::string& path, Form form, int longest);
+// longest: the fewest pixels the picture's longer side should keep;
+// found: what probe() said of the file.
+Picture loadPicture(const std::string& path, const Probe& found, int longest);
 
-// Draws the picture upright (by its orientation) and centred in the box
-// x, y, w, h, as large as fits.
-void drawPicture(cairo_t* cr, const Picture& p, double x, double y, double w, double h);
+// Draws the picture upright (by its orientation) as large as fits in the
+// box x, y, w, h, centred across it at its top; the height it takes.
+double drawPicture(cairo_t* cr, const Picture& p, double x, double y, double w, double h);
 
-// Draws page `index` of the PDF at path scaled to fit the box, as
-// vectors. False with the reason in problem when it cannot.
+// A PDF whose pages are drawn as vectors: page `index` (0 is the first)
+// scaled to fit the box; false with the reason in problem() when it
+// cannot be.
 class PdfDocument {
 public:
     explicit PdfDocument(const std::string& path);
