@@ -11,6 +11,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <map>
 #include <memory>
@@ -650,13 +652,16 @@ private:
 struct Sink {
     const print::Put* put;
     bool failed = false;
+    int error = 0;  // errno of the put that failed
 };
 cairo_status_t toPut(void* closure, const unsigned char* data, unsigned int length) {
     auto* sink = static_cast<Sink*>(closure);
     try {
         if (!sink->failed && (*sink->put)(std::string_view(reinterpret_cast<const char*>(data), length)))
             return CAIRO_STATUS_SUCCESS;
+        sink->error = errno;
     } catch (const std::bad_alloc&) {
+        sink->error = ENOMEM;
     }
     sink->failed = true;
     return CAIRO_STATUS_WRITE_ERROR;
@@ -740,7 +745,8 @@ bool writePdf(const Items& items, const PackInfo& info, const print::Put& put, T
     }
     cairo_surface_finish(surface.get());
     if (sink.failed) {
-        error = "the PDF could not be written";
+        error = std::string("the PDF could not be written: ") + std::strerror(sink.error ? sink.error : EIO);
+        errno = sink.error ? sink.error : EIO;
         return false;
     }
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
