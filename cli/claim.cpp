@@ -108,11 +108,7 @@ private:
 class ClaimCommand : public Command {
 public:
     void declare(CLI::App& sub) override {
-        sub.add_option("--category", category_, "Only the items of this category");
-        sub.add_option("--location", location_, "Only the items in this location (room)");
-        sub.add_option("--owner", owner_, "Only the items of this owner");
-        sub.add_option("--from", from_, "Only the items bought on or after this date (mm/dd/yy)");
-        sub.add_option("--to", to_, "Only the items bought on or before this date (mm/dd/yy)");
+        chosen_.declare(sub, SelectionArgs::For::Claim);
         sub.add_option("--household", household_, "The household, on the cover and atop every page");
         sub.add_option("--policy", policy_, "The insurance policy, on the cover and atop every page");
         sub.add_option("--paper", paper_, "The paper: a4 or letter (default: the system's, from libpaper)")
@@ -136,7 +132,7 @@ public:
         refuseDataFiles(cx, output_);
 
         Store store(Store::Need::All, cx.dataDir);
-        const Selection chosen = Selection::chosen(category_, location_, owner_, from_, to_);
+        const Selection chosen = Selection::chosen(chosen_);
         // The links, when any file was ever attached.
         const bool links = attach::openLinks(false);
         if (!links && ERRORCODE() != 2) throw Refused(attach::linksError());
@@ -272,7 +268,8 @@ private:
         write("SHA256SUMS", [&](const print::Put& put) { put(sums); }, true);
     }
 
-    std::string category_, location_, owner_, from_, to_, household_, policy_, paper_, output_;
+    SelectionArgs chosen_;
+    std::string household_, policy_, paper_, output_;
     std::vector<File> files_;
 };
 

@@ -74,11 +74,7 @@ public:
     void declare(CLI::App& sub) override {
         sub.add_option("NAME", name_, "The report (report --list lists them)");
         sub.add_flag("--list", list_, "List the reports, one a line");
-        sub.add_option("--category", category_, "The category of a report that takes one");
-        sub.add_option("--location", location_, "The location of a report that takes one");
-        sub.add_option("--owner", owner_, "The owner of a report that takes one");
-        sub.add_option("--from", from_, "The first purchase date (mm/dd/yy) of a report that takes dates");
-        sub.add_option("--to", to_, "The last purchase date (mm/dd/yy) of a report that takes dates");
+        chosen_.declare(sub, SelectionArgs::For::Report);
         sub.add_option("--rin", rin_, "The item number of the item sheet");
         sub.add_option("-o", output_,
                        "FILE.pdf, FILE.txt or FILE.prn (the raw printer stream); - for the text on "
@@ -106,11 +102,11 @@ public:
             std::uint8_t need;
             bool given;
             const char* option;
-        } options[] = {{NeedsCategory, !category_.empty(), "--category"},
-                       {NeedsLocation, !location_.empty(), "--location"},
-                       {NeedsOwner, !owner_.empty(), "--owner"},
-                       {NeedsDates, !from_.empty(), "--from"},
-                       {NeedsDates, !to_.empty(), "--to"},
+        } options[] = {{NeedsCategory, !chosen_.category.empty(), "--category"},
+                       {NeedsLocation, !chosen_.location.empty(), "--location"},
+                       {NeedsOwner, !chosen_.owner.empty(), "--owner"},
+                       {NeedsDates, !chosen_.from.empty(), "--from"},
+                       {NeedsDates, !chosen_.to.empty(), "--to"},
                        {NeedsItem, rin_.has_value(), "--rin"}};
         for (const auto& o : options) {
             if (o.given && !(report->needs & o.need)) throw UsageError("the report " + name_ + " takes no " + o.option);
@@ -121,21 +117,21 @@ public:
         Store store(Store::Need::All, cx.dataDir);
         resetGlobals();
         // The selections, in the buffers where the selection dialogs leave them.
-        HTF.STARTDATE = dateOption(from_, "from", *dayNumber(1, 1, kFirstYear));
-        HTF.ENDDATE = dateOption(to_, "to", *dayNumber(12, 31, kLastYear));
+        HTF.STARTDATE = dateOption(chosen_.from, "from", *dayNumber(1, 1, kFirstYear));
+        HTF.ENDDATE = dateOption(chosen_.to, "to", *dayNumber(12, 31, kLastYear));
         if (HTF.STARTDATE > HTF.ENDDATE) throw UsageError("--from is after --to");
         Str<25> category, owner;
         Str<20> location;
-        if (!category_.empty()) category = chooseCategory(category_);
-        if (!location_.empty()) location = chooseLocation(location_);
-        if (!owner_.empty()) owner = chooseOwner(owner_);
+        if (!chosen_.category.empty()) category = chooseCategory(chosen_.category);
+        if (!chosen_.location.empty()) location = chooseLocation(chosen_.location);
+        if (!chosen_.owner.empty()) owner = chooseOwner(chosen_.owner);
         // A range not given is the one the listed items span, so that the
         // heading says which dates the list covers.
-        if ((report->needs & NeedsDates) && (from_.empty() || to_.empty())) {
+        if ((report->needs & NeedsDates) && (chosen_.from.empty() || chosen_.to.empty())) {
             if (const auto span = datesListed(HTF.STARTDATE, HTF.ENDDATE, category.clip(), location.clip(),
                                               owner.clip())) {
-                if (from_.empty()) HTF.STARTDATE = span->first;
-                if (to_.empty()) HTF.ENDDATE = span->second;
+                if (chosen_.from.empty()) HTF.STARTDATE = span->first;
+                if (chosen_.to.empty()) HTF.ENDDATE = span->second;
             }
         }
         // The item buffer holds the selections the lists start from.
@@ -170,7 +166,8 @@ public:
     }
 
 private:
-    std::string name_, category_, location_, owner_, from_, to_, output_, paper_;
+    std::string name_, output_, paper_;
+    SelectionArgs chosen_;
     std::optional<std::int32_t> rin_;
     bool list_ = false;
 };

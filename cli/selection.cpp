@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/selection.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 
 #include "base/cp437.h"
 #include "base/values.h"
@@ -40,6 +42,26 @@ bool matches(std::string_view chosen, std::string_view value) {
 
 }  // namespace
 
+void SelectionArgs::declare(CLI::App& sub, For use) {
+    const struct {
+        const char* name;
+        std::string SelectionArgs::*member;
+        const char* report;
+        const char* claim;
+    } options[] = {
+        {"--category", &SelectionArgs::category, "The category of a report that takes one",
+         "Only the items of this category"},
+        {"--location", &SelectionArgs::location, "The location of a report that takes one",
+         "Only the items in this location (room)"},
+        {"--owner", &SelectionArgs::owner, "The owner of a report that takes one", "Only the items of this owner"},
+        {"--from", &SelectionArgs::from, "The first purchase date (mm/dd/yy) of a report that takes dates",
+         "Only the items bought on or after this date (mm/dd/yy)"},
+        {"--to", &SelectionArgs::to, "The last purchase date (mm/dd/yy) of a report that takes dates",
+         "Only the items bought on or before this date (mm/dd/yy)"},
+    };
+    for (const auto& o : options) sub.add_option(o.name, this->*o.member, use == For::Report ? o.report : o.claim);
+}
+
 Str<25> chooseCategory(const std::string& given) {
     return choose(given, "category", ITEMCATS, HIC.CATEGORIZE, HIC.CATEGORY, HIF.CATEGORYORDR, HIF.ITEMCATEGORY);
 }
@@ -57,16 +79,15 @@ Day dateOption(const std::string& given, std::string_view option, Day otherwise)
     return *d;
 }
 
-Selection Selection::chosen(const std::string& category, const std::string& location, const std::string& owner,
-                            const std::string& from, const std::string& to) {
+Selection Selection::chosen(const SelectionArgs& given) {
     Selection s;
-    s.from = dateOption(from, "from", *dayNumber(1, 1, kFirstYear));
-    s.to = dateOption(to, "to", *dayNumber(12, 31, kLastYear));
+    s.from = dateOption(given.from, "from", *dayNumber(1, 1, kFirstYear));
+    s.to = dateOption(given.to, "to", *dayNumber(12, 31, kLastYear));
     if (s.from > s.to) throw UsageError("--from is after --to");
-    s.datesGiven = !from.empty() || !to.empty();
-    if (!category.empty()) s.category = chooseCategory(category);
-    if (!location.empty()) s.location = chooseLocation(location);
-    if (!owner.empty()) s.owner = chooseOwner(owner);
+    s.datesGiven = !given.from.empty() || !given.to.empty();
+    if (!given.category.empty()) s.category = chooseCategory(given.category);
+    if (!given.location.empty()) s.location = chooseLocation(given.location);
+    if (!given.owner.empty()) s.owner = chooseOwner(given.owner);
     return s;
 }
 

@@ -13,7 +13,21 @@
 #include "base/types.h"
 #include "data/files.h"
 
+namespace CLI {
+class App;
+}
+
 namespace dk::cli {
+
+// The texts of --category, --location, --owner, --from and --to as the
+// command line gives them.
+struct SelectionArgs {
+    std::string category, location, owner, from, to;
+    // Declares the five on a command's sub-app, with the help that the
+    // report command or the claim command gives them.
+    enum class For { Report, Claim };
+    void declare(CLI::App& sub, For use);
+};
 
 // A lookup list's entry named on the command line, as the program spells
 // it: from the list when it has it, otherwise from an item that holds it.
@@ -34,8 +48,7 @@ struct Selection {
     bool datesGiven = false;
 
     // The choice made from the command line's texts; the data files open.
-    static Selection chosen(const std::string& category, const std::string& location, const std::string& owner,
-                            const std::string& from, const std::string& to);
+    static Selection chosen(const SelectionArgs& given);
     // Whether an item is one of them.
     bool holds(const ItemRecord& item) const;
     // In words: "all items", "category Tools, location Garage, bought from 1/1/20 to 12/31/20".
