@@ -5,6 +5,7 @@
 // the bookmarks through pypdf) and the archive unpacked and checked with
 // sha256sum -c; the errors: nothing chosen, a file gone or damaged, an
 // output that cannot be written.
+#include <fontconfig/fontconfig.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -22,6 +23,17 @@ namespace dk::cli::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The receipts the tests make are drawn with cairo's own font choice,
+// which holds fontconfig's state until it is let go.
+class FontsLetGo : public ::testing::Environment {
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+[[maybe_unused]] const ::testing::Environment* const kFontsLetGo =
+    ::testing::AddGlobalTestEnvironment(new FontsLetGo);
 
 // Runs a tool in `dir`, its standard output and status.
 Result tool(const std::vector<std::string>& args, const std::string& dir = ".") {
