@@ -73,10 +73,18 @@ claim::Items itemsOf(long n, const std::string& a, const std::string& b) {
                                .purchased = "03/01/2024",
                                .notes = "Bought new, kept in its box.",
                                .cents = std::int64_t(r() % 500000)};
-                it.evidence.push_back({.seq = 1, .kind = claim::Kind::Photo, .caption = "Front", .name = "front.jpg",
-                                       .size = std::int64_t(fs::file_size(a)), .path = a});
-                it.evidence.push_back({.seq = 2, .kind = claim::Kind::Photo, .caption = "Back", .name = "back.jpg",
-                                       .size = std::int64_t(fs::file_size(b)), .path = b});
+                it.evidence.push_back({.seq = 1,
+                                       .kind = claim::Kind::Photo,
+                                       .caption = "Front",
+                                       .name = "front.jpg",
+                                       .size = std::int64_t(fs::file_size(a)),
+                                       .path = a});
+                it.evidence.push_back({.seq = 2,
+                                       .kind = claim::Kind::Photo,
+                                       .caption = "Back",
+                                       .name = "back.jpg",
+                                       .size = std::int64_t(fs::file_size(b)),
+                                       .path = b});
                 each(it);
             }
     };

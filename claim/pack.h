@@ -33,13 +33,13 @@ std::string_view kindName(Kind k);  // "photo", "receipt", ...
 
 // A file kept with an item.
 struct Evidence {
-    int seq = 0;              // its number within the item, from 1
+    int seq = 0;  // its number within the item, from 1
     Kind kind = Kind::Other;
-    std::string caption;      // UTF-8, may be empty
-    std::string name;         // the original file name
-    std::int64_t size = -1;   // the size it had when attached; -1 when not known
-    std::string sha256;       // its SHA-256 when attached, lower-case hex; "" when not known
-    std::string path;         // where the file is now
+    std::string caption;     // UTF-8, may be empty
+    std::string name;        // the original file name
+    std::int64_t size = -1;  // the size it had when attached; -1 when not known
+    std::string sha256;      // its SHA-256 when attached, lower-case hex; "" when not known
+    std::string path;        // where the file is now
 };
 
 // An item as the pack shows it: every text in UTF-8, the date as it is
@@ -58,10 +58,10 @@ using Each = std::function<void(const Item&)>;
 using Items = std::function<void(const Each& each)>;
 
 struct PackInfo {
-    std::string household;  // UTF-8; "" when not given
-    std::string policy;     // UTF-8; "" when not given
-    std::string made;       // the date (and time) it is made, as shown
-    std::string selection;  // what was chosen, in words ("all items", "location Kitchen")
+    std::string household;              // UTF-8; "" when not given
+    std::string policy;                 // UTF-8; "" when not given
+    std::string made;                   // the date (and time) it is made, as shown
+    std::string selection;              // what was chosen, in words ("all items", "location Kitchen")
     std::optional<print::Paper> paper;  // the system's paper when not given
     std::string fontDir = "/usr/share/fonts/truetype/dejavu";
     // The SHA-256 of a file (lower-case hex), nothing when it cannot be

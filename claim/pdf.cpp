@@ -11,9 +11,9 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <array>
 #include <map>
 #include <memory>
 #include <new>
@@ -308,9 +308,10 @@ void cover(Doc& d, const PackInfo& info, const Totals& t, std::int64_t firstSect
     row("Receipts", std::to_string(t.receipts));
     row("Other documents", std::to_string(t.documents));
     y += 8;
-    row("Contents", "the schedule of the items by room from page 2; a section for each item, with its photos, "
-                    "receipts and documents, from page " +
-                        std::to_string(firstSection) + "; " + std::to_string(t.pages) + " pages in all");
+    row("Contents",
+        "the schedule of the items by room from page 2; a section for each item, with its photos, "
+        "receipts and documents, from page " +
+            std::to_string(firstSection) + "; " + std::to_string(t.pages) + " pages in all");
 }
 
 // ---- The schedule ---------------------------------------------------------
@@ -337,7 +338,8 @@ class Schedule {
 public:
     Schedule(Doc& d, Totals& t, bool counting) : d_(d), t_(t), counting_(counting) {
         x_[0] = d.left();
-        for (std::size_t i = 0; i < kSchedule.size(); ++i) x_[i + 1] = x_[i] + kSchedule[i].share * (d.right() - d.left());
+        for (std::size_t i = 0; i < kSchedule.size(); ++i)
+            x_[i + 1] = x_[i] + kSchedule[i].share * (d.right() - d.left());
     }
 
     void begin() {
@@ -360,7 +362,7 @@ public:
             roomHeading(false);
         }
         const std::array<std::string, 8> cells{
-            clean(it.name), clean(it.category), clean(it.model),        clean(it.serial),
+            clean(it.name),  clean(it.category),  clean(it.model), clean(it.serial),
             clean(it.owner), clean(it.purchased), money(it.cents), std::to_string(it.evidence.size())};
         std::array<std::vector<std::string>, 8> lines;
         std::size_t tall = 1;
@@ -469,8 +471,7 @@ struct Found {
 
 class Sections {
 public:
-    Sections(Doc& d, const PackInfo& info, Totals& t, bool counting)
-        : d_(d), info_(info), t_(t), counting_(counting) {}
+    Sections(Doc& d, const PackInfo& info, Totals& t, bool counting) : d_(d), info_(info), t_(t), counting_(counting) {}
 
     std::int64_t first = 0;  // the page of the first section
 
@@ -517,16 +518,24 @@ private:
         const double room = d_.right() - d_.left();
         d_.text(d_.left(), d_.y + 14, clean(it.name), kHeading, room);
         d_.y += 22;
-        d_.text(d_.left(), d_.y + 9, "Item " + std::to_string(it.rin) + " in " +
-                                         (it.location.empty() ? "(no location)" : clean(it.location)),
-                kBody, room);
+        d_.text(
+            d_.left(), d_.y + 9,
+            "Item " + std::to_string(it.rin) + " in " + (it.location.empty() ? "(no location)" : clean(it.location)),
+            kBody, room);
         d_.y += 20;
         const double value = d_.left() + 110;
         const std::pair<const char*, std::string> rows[] = {
-            {"Item number", std::to_string(it.rin)}, {"Name", it.name},          {"Model", it.model},
-            {"Colour", it.colour},                   {"Serial number", it.serial}, {"Category", it.category},
-            {"Location", it.location},               {"Owner", it.owner},        {"Purchase date", it.purchased},
-            {"Cost", money(it.cents)},               {"Notes", it.notes},
+            {"Item number", std::to_string(it.rin)},
+            {"Name", it.name},
+            {"Model", it.model},
+            {"Colour", it.colour},
+            {"Serial number", it.serial},
+            {"Category", it.category},
+            {"Location", it.location},
+            {"Owner", it.owner},
+            {"Purchase date", it.purchased},
+            {"Cost", money(it.cents)},
+            {"Notes", it.notes},
         };
         for (const auto& [name, v] : rows) {
             const std::vector<std::string> lines = d_.wrap(clean(v), kBody, d_.right() - value);
@@ -544,8 +553,9 @@ private:
     // and whether the file is as it was.
     void list(const std::vector<Found>& found) {
         d_.need(kLine * 2);
-        d_.text(d_.left(), d_.y + 10, found.empty() ? "No photos, receipts or documents are attached."
-                                                    : "Attachments (" + std::to_string(found.size()) + ")",
+        d_.text(d_.left(), d_.y + 10,
+                found.empty() ? "No photos, receipts or documents are attached."
+                              : "Attachments (" + std::to_string(found.size()) + ")",
                 kLabel, d_.right() - d_.left());
         d_.y += kLine + 6;
         const double room = d_.right() - d_.left() - 12;
@@ -554,7 +564,9 @@ private:
             const double x = d_.left() + 12;
             d_.text(d_.left(), d_.y + 8, std::to_string(f.e->seq) + ".", kSmallBold, 12);
             d_.text(x, d_.y + 8, label(*f.e), kSmallBold, room);
-            std::string shows = f.picture() ? "shown below" : f.pdf() ? "its pages follow" : "kept in the archive";
+            std::string shows = f.picture() ? "shown below"
+                                : f.pdf()   ? "its pages follow"
+                                            : "not drawn: named by its SHA-256";
             d_.text(x, d_.y + 8 + kSmallLine, clean(f.e->name) + ", " + sizeText(f.e->size) + "; " + shows, kSmall,
                     room);
             const std::string hash = f.e->sha256.empty() ? "SHA-256 not recorded" : "SHA-256 " + f.e->sha256;

@@ -82,7 +82,8 @@ Probe probe(const Evidence& e, const PackInfo& info) {
     Probe p;
     struct stat st {};
     if (::stat(e.path.c_str(), &st) != 0) {
-        p.problem = errno == ENOENT ? "the file is missing" : std::string("the file cannot be reached: ") + std::strerror(errno);
+        p.problem = errno == ENOENT ? "the file is missing"
+                                    : std::string("the file cannot be reached: ") + std::strerror(errno);
         return p;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -257,7 +258,8 @@ PdfDocument::PdfDocument(const std::string& path) {
     const std::string uri = uriOf(path);
     doc_ = uri.empty() ? nullptr : poppler_document_new_from_file(uri.c_str(), nullptr, &err);
     if (!doc_) {
-        problem_ = "the PDF is damaged or locked" + std::string(err && err->message ? std::string(" (") + err->message + ")" : "");
+        problem_ = "the PDF is damaged or locked" +
+                   std::string(err && err->message ? std::string(" (") + err->message + ")" : "");
     } else if (pages() < 1) {
         problem_ = "the PDF has no pages";
     }

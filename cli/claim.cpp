@@ -147,9 +147,9 @@ public:
         std::int64_t count = 0;
         eachItem(HIF.LOCATIONORDR, [&](const Item& it) { count += keep(it); });
         if (count == 0)
-            throw Refused("no items to put in the claim pack: " +
-                          (chosen.describe() == "all items" ? std::string("the inventory is empty")
-                                                            : "none are " + chosen.describe()));
+            throw Refused("no items to put in the claim pack: " + (chosen.describe() == "all items"
+                                                                       ? std::string("the inventory is empty")
+                                                                       : "none are " + chosen.describe()));
 
         const claim::Items items = [&](const claim::Each& each) {
             eachItem(HIF.LOCATIONORDR, [&](const Item& it) {
@@ -166,7 +166,8 @@ public:
         claim::Totals totals;
         auto pdf = [&](const print::Put& put) {
             std::string error;
-            if (!claim::writePdf(items, info, put, totals, error)) throw Refused("cannot make the claim pack: " + error);
+            if (!claim::writePdf(items, info, put, totals, error))
+                throw Refused("cannot make the claim pack: " + error);
         };
         if (!zip) {
             deliverBy(cx, output_, pdf);
@@ -199,9 +200,9 @@ private:
 
     // Writes the archive's own files into the scratch folder and lists
     // every file it is to hold, the SHA256SUMS of them last.
-    void archive(const Scratch& scratch, const std::function<void(const print::Put&)>& pdf,
-                 const ItemFilter& keep, const claim::Items& items, bool links, const claim::PackInfo& info,
-                 const claim::Totals& totals, const std::string& dataDir) {
+    void archive(const Scratch& scratch, const std::function<void(const print::Put&)>& pdf, const ItemFilter& keep,
+                 const claim::Items& items, bool links, const claim::PackInfo& info, const claim::Totals& totals,
+                 const std::string& dataDir) {
         std::string error;
         auto write = [&](const std::string& name, const std::function<void(const print::Put&)>& produce,
                          bool compress) {
@@ -220,7 +221,8 @@ private:
         const std::string xlsx = scratch / "items.xlsx";
         if (!xlsxExport(xlsx, error, keep)) throw Refused("cannot write the spreadsheet: " + error);
         files_.push_back({"items.xlsx", xlsx, false});
-        write("items.csv", [&](const print::Put& put) { csvExport(put, keep); }, true);
+        write(
+            "items.csv", [&](const print::Put& put) { csvExport(put, keep); }, true);
 
         // The originals, as the item's files are named when extracted.
         std::int64_t originals = 0;
@@ -239,12 +241,13 @@ private:
         const std::string readme =
             "Inventory claim pack\n"
             "\n"
-            "Made " + info.made + " by domustak-cli claim from the inventory in\n" +
-            dataDir + "\n" +
+            "Made " +
+            info.made + " by domustak-cli claim from the inventory in\n" + dataDir + "\n" +
             "Household: " + (info.household.empty() ? "(not given)" : info.household) + "\n" +
             "Policy: " + (info.policy.empty() ? "(not given)" : info.policy) + "\n" +
-            "Items chosen: " + info.selection + "\n" +
-            std::to_string(totals.items) + " items, total value " + claim::money(totals.cents) + ".\n"
+            "Items chosen: " + info.selection + "\n" + std::to_string(totals.items) + " items, total value " +
+            claim::money(totals.cents) +
+            ".\n"
             "\n"
             "claim.pdf     the pack: a cover, the schedule of the items room by room with\n"
             "              each room's subtotal and the total, and a section for each item\n"
@@ -253,11 +256,13 @@ private:
             "items.csv     the same items as CSV (UTF-8), the columns of domustak-cli export\n"
             "attachments/  the original files kept with the items, named\n"
             "              <item number>-<attachment number>-<original name> (" +
-            std::to_string(originals) + " files)\n"
+            std::to_string(originals) +
+            " files)\n"
             "README.txt    this file\n"
             "SHA256SUMS    the SHA-256 of every other file; check them with\n"
             "              sha256sum -c SHA256SUMS\n";
-        write("README.txt", [&](const print::Put& put) { put(readme); }, true);
+        write(
+            "README.txt", [&](const print::Put& put) { put(readme); }, true);
 
         std::string sums;
         for (const File& f : files_) {
@@ -265,7 +270,8 @@ private:
             if (!h) throw Refused("cannot read " + f.path + " for its SHA-256");
             sums += *h + "  " + f.name + "\n";
         }
-        write("SHA256SUMS", [&](const print::Put& put) { put(sums); }, true);
+        write(
+            "SHA256SUMS", [&](const print::Put& put) { put(sums); }, true);
     }
 
     SelectionArgs chosen_;

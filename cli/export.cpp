@@ -40,11 +40,12 @@ void table(const print::Put& put, const std::vector<std::string>& header,
 void csvExport(const print::Put& put, const ItemFilter& keep) {
     std::vector<std::string> header;
     for (const Column& c : columns()) header.emplace_back(c.name);
-    table(put, header, [](const Item& item) {
-        std::vector<std::string> row;
-        for (const Column& c : columns()) row.push_back(exportValue(item, c));
-        return row;
-    }, keep);
+    const auto row = [](const Item& item) {
+        std::vector<std::string> values;
+        for (const Column& c : columns()) values.push_back(exportValue(item, c));
+        return values;
+    };
+    table(put, header, row, keep);
 }
 
 void homeboxExport(const print::Put& put) {

@@ -114,8 +114,8 @@ std::string Selection::describe() const {
     return out.empty() ? "all items" : "items of " + out;
 }
 
-std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category,
-                                               std::string_view location, std::string_view owner) {
+std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category, std::string_view location,
+                                               std::string_view owner) {
     std::optional<std::pair<Day, Day>> span;
     ITEMFILE.SET(HIF.AUTONUMBER);
     for (ITEMFILE.NEXT(); ERRORCODE() == 0; ITEMFILE.NEXT()) {

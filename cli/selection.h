@@ -58,7 +58,7 @@ struct Selection {
 // The earliest and the latest purchase date within [from, to] of the items
 // of the selections (blank: any), as the list reports pick them: nothing
 // when no item is there.
-std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category,
-                                               std::string_view location, std::string_view owner);
+std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category, std::string_view location,
+                                               std::string_view owner);
 
 }  // namespace dk::cli

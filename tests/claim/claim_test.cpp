@@ -32,8 +32,7 @@ class FontsLetGo : public ::testing::Environment {
         FcFini();
     }
 };
-[[maybe_unused]] const ::testing::Environment* const kFontsLetGo =
-    ::testing::AddGlobalTestEnvironment(new FontsLetGo);
+[[maybe_unused]] const ::testing::Environment* const kFontsLetGo = ::testing::AddGlobalTestEnvironment(new FontsLetGo);
 
 // Runs a tool in `dir`, its standard output and status.
 Result tool(const std::vector<std::string>& args, const std::string& dir = ".") {
@@ -110,8 +109,7 @@ protected:
     }
 
     void attachAll() {
-        ASSERT_EQ(call({"attach", "2", "front.jpg", "turned.jpg", "--kind", "photo", "--caption", "Laptop"}).status,
-                  0);
+        ASSERT_EQ(call({"attach", "2", "front.jpg", "turned.jpg", "--kind", "photo", "--caption", "Laptop"}).status, 0);
         ASSERT_EQ(call({"attach", "2", "receipt.pdf", "--kind", "receipt", "--caption", "Till receipt"}).status, 0);
         ASSERT_EQ(call({"attach", "2", "serial.txt", "--kind", "other"}).status, 0);
         ASSERT_EQ(call({"attach", "1", "back.png", "--kind", "photo"}).status, 0);
@@ -121,8 +119,8 @@ protected:
 
 TEST_F(Claim, TheCoverTheScheduleAndEveryPageTellWhatThePackHolds) {
     attachAll();
-    const Result r = call({"claim", "--household", "The Smiths", "--policy", "HX-42", "--paper", "letter", "-o",
-                           "pack.pdf"});
+    const Result r =
+        call({"claim", "--household", "The Smiths", "--policy", "HX-42", "--paper", "letter", "-o", "pack.pdf"});
     ASSERT_EQ(r.status, 0) << r.err;
     const int n = pages("pack.pdf");
     // cover, schedule, 4 sections, photos of 1 (one page) and of 2 (one
@@ -151,9 +149,9 @@ TEST_F(Claim, TheCoverTheScheduleAndEveryPageTellWhatThePackHolds) {
     }
     // The item's section: every field and the notes.
     const std::string all = text("pack.pdf");
-    for (const char* want : {"Item 2 in OFFICE", "Serial number +PF-12345", "Colour +BLACK", "Purchase date +11/02/2023",
-                             "AAAAAAAAAA", "RECEIPT 4711 PAID page 1", "RECEIPT 4711 PAID page 2",
-                             "serial.txt, 22 bytes; kept in the archive"})
+    for (const char* want : {"Item 2 in OFFICE", "Serial number +PF-12345", "Colour +BLACK",
+                             "Purchase date +11/02/2023", "AAAAAAAAAA", "RECEIPT 4711 PAID page 1",
+                             "RECEIPT 4711 PAID page 2", "serial.txt, 22 bytes; not drawn: named by its SHA-256"})
         EXPECT_TRUE(std::regex_search(all, std::regex(want))) << want;
     EXPECT_NE(all.find("SHA-256 " + *attach::sha256File("serial.txt")), std::string::npos);
     // The fonts are in the file.
@@ -228,7 +226,7 @@ TEST_F(Claim, PhotosAreTheirOwnJpegDataTurnedUpright) {
     ASSERT_GT(red.n, 20);
     ASSERT_GT(green.n, 20);
     ASSERT_GT(blue.n, 20);
-    EXPECT_GT(red.x, blue.x + 5);   // red right of blue, on the same row
+    EXPECT_GT(red.x, blue.x + 5);  // red right of blue, on the same row
     EXPECT_NEAR(red.y, blue.y, 5);
     EXPECT_GT(green.y, red.y + 5);  // green under red
     EXPECT_NEAR(green.x, red.x, 5);
@@ -237,14 +235,15 @@ TEST_F(Claim, PhotosAreTheirOwnJpegDataTurnedUpright) {
 TEST_F(Claim, TheBookmarksAreTheRoomsAndTheirItems) {
     attachAll();
     ASSERT_EQ(call({"claim", "-o", "pack.pdf"}).status, 0);
-    const Result r = tool({"/usr/bin/python3", "-c",
-                           "import sys, pypdf\n"
-                           "r = pypdf.PdfReader('pack.pdf')\n"
-                           "def walk(items, depth):\n"
-                           "    for o in items:\n"
-                           "        if isinstance(o, list): walk(o, depth + 1)\n"
-                           "        else: print('  ' * depth + o.title + ' @' + str(r.get_destination_page_number(o) + 1))\n"
-                           "walk(r.outline, 0)\n"});
+    const Result r =
+        tool({"/usr/bin/python3", "-c",
+              "import sys, pypdf\n"
+              "r = pypdf.PdfReader('pack.pdf')\n"
+              "def walk(items, depth):\n"
+              "    for o in items:\n"
+              "        if isinstance(o, list): walk(o, depth + 1)\n"
+              "        else: print('  ' * depth + o.title + ' @' + str(r.get_destination_page_number(o) + 1))\n"
+              "walk(r.outline, 0)\n"});
     ASSERT_EQ(r.status, 0) << r.err;
     // Sections in room order: KITCHEN (the table, the kettle), LIVING ROOM,
     // OFFICE (the laptop, its photos and the receipt after it).
@@ -269,10 +268,11 @@ TEST_F(Claim, TheArchiveHoldsThePackTheItemsAndTheOriginalsWithTheirSums) {
     ASSERT_EQ(r.status, 0) << r.err;
     // Nothing of the making is left beside it.
     EXPECT_EQ(listing("."), (std::set<std::string>{"pack.zip", "front.jpg", "turned.jpg", "back.png", "receipt.pdf",
-                                                    "serial.txt", "attachments", "ITEMDOCS.DAT", "ITEMCATS.DAT",
-                                                    "ITEMFILE.DAT", "LOCATION.DAT", "OWNERS.DAT", "HOMETEMP.DAT"}));
+                                                   "serial.txt", "attachments", "ITEMDOCS.DAT", "ITEMCATS.DAT",
+                                                   "ITEMFILE.DAT", "LOCATION.DAT", "OWNERS.DAT", "HOMETEMP.DAT"}));
     fs::create_directory("out");
-    ASSERT_EQ(tool({"/usr/bin/python3", "-c", "import zipfile; zipfile.ZipFile('../pack.zip').extractall('.')"}, "out").status,
+    ASSERT_EQ(tool({"/usr/bin/python3", "-c", "import zipfile; zipfile.ZipFile('../pack.zip').extractall('.')"}, "out")
+                  .status,
               0);
     const Result check = tool({"sha256sum", "-c", "SHA256SUMS"}, "out");
     EXPECT_EQ(check.status, 0) << check.out << check.err;
@@ -334,7 +334,8 @@ TEST_F(Claim, NothingChosenOrAWrongCommandLineMakesNothing) {
         int status;
         std::string message;
     } cases[] = {
-        {{"claim", "--owner", "anna", "--location", "living room", "-o", "p.pdf"}, 1,
+        {{"claim", "--owner", "anna", "--location", "living room", "-o", "p.pdf"},
+         1,
          "no items to put in the claim pack: none are items of location LIVING ROOM, owner ANNA"},
         {{"claim", "--from", "1/1/24", "-o", "p.zip"}, 1, "none are items of bought from 1/01/24 to 12/31/99"},
         {{"claim", "--location", "garage", "-o", "p.pdf"}, 2, "--location garage: no such location"},
@@ -357,7 +358,8 @@ TEST_F(Claim, NothingChosenOrAWrongCommandLineMakesNothing) {
 // EFBIG as on a full disk). Whatever was made is gone; the message says why.
 TEST_F(Claim, AFullDiskLeavesNothingBehind) {
     attachAll();
-    struct sigaction ignore {}, old{};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &old);
     for (const char* output : {"pack.pdf", "pack.zip"})
