@@ -12,7 +12,8 @@
 
 namespace dk::claim {
 
-bool writeZip(const std::string& path, const std::vector<Entry>& entries, std::string& error) {
+bool writeZip(const std::string& path, const std::vector<Entry>& entries, std::string& error,
+              const std::function<bool()>& stop) {
     int code = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
     if (!z) {
@@ -22,6 +23,10 @@ bool writeZip(const std::string& path, const std::vector<Entry>& entries, std::s
         zip_error_fini(&e);
         return false;
     }
+    if (stop)
+        zip_register_cancel_callback_with_state(
+            z, [](zip_t*, void* f) { return (*static_cast<const std::function<bool()>*>(f))() ? 1 : 0; }, nullptr,
+            const_cast<std::function<bool()>*>(&stop));
     for (const Entry& entry : entries) {
         zip_source_t* src = zip_source_file(z, entry.path.c_str(), 0, -1);
         zip_int64_t at = src ? zip_file_add(z, entry.name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;

@@ -99,7 +99,9 @@ struct Entry {
 };
 
 // A new zip archive at path of the entries in their order. False, with the
-// reason in error and nothing left at path, when it cannot be written.
-bool writeZip(const std::string& path, const std::vector<Entry>& entries, std::string& error);
+// reason in error and nothing left at path, when it cannot be written or
+// when `stop` (asked now and then while the files are copied) says so.
+bool writeZip(const std::string& path, const std::vector<Entry>& entries, std::string& error,
+              const std::function<bool()>& stop = {});
 
 }  // namespace dk::claim

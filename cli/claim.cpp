@@ -4,6 +4,7 @@
 // spreadsheet and CSV, the original files and their SHA-256 sums
 // (-o FILE.zip). Whatever is missing or damaged among the attached files
 // is named in the pack and on standard error, and the pack is made.
+#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -105,6 +106,40 @@ private:
     fs::path path_;
 };
 
+// SIGINT, SIGTERM and SIGHUP are held while the pack is made and looked
+// for between items, pages and files: one that came stops the pack, whose
+// parts are then removed, and is taken so that the command can say so.
+class Interruptions {
+public:
+    Interruptions() {
+        sigemptyset(&set_);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, s);
+        sigprocmask(SIG_BLOCK, &set_, &old_);
+    }
+    ~Interruptions() {
+        const timespec now{};
+        while (sigtimedwait(&set_, nullptr, &now) > 0) {
+        }
+        sigprocmask(SIG_SETMASK, &old_, nullptr);
+    }
+    Interruptions(const Interruptions&) = delete;
+    Interruptions& operator=(const Interruptions&) = delete;
+
+    bool came() const {
+        sigset_t pending;
+        sigpending(&pending);
+        for (int s : {SIGINT, SIGTERM, SIGHUP})
+            if (sigismember(&pending, s) && !sigismember(&old_, s)) return true;
+        return false;
+    }
+    void check() const {
+        if (came()) throw Refused("interrupted; no claim pack was made");
+    }
+
+private:
+    sigset_t set_{}, old_{};
+};
+
 class ClaimCommand : public Command {
 public:
     void declare(CLI::App& sub) override {
@@ -151,8 +186,10 @@ public:
                                                                        ? std::string("the inventory is empty")
                                                                        : "none are " + chosen.describe()));
 
+        const Interruptions interruptions;
         const claim::Items items = [&](const claim::Each& each) {
             eachItem(HIF.LOCATIONORDR, [&](const Item& it) {
+                interruptions.check();
                 if (keep(it)) each(packItem(it, links));
             });
         };
@@ -178,7 +215,8 @@ public:
             for (const auto& [name, path, compress] : files_) entries.push_back({name, path, compress});
             deliverFile(cx, output_, [&](const std::string& part) {
                 std::string error;
-                if (claim::writeZip(part, entries, error)) return true;
+                if (claim::writeZip(part, entries, error, [&] { return interruptions.came(); })) return true;
+                interruptions.check();
                 cx.say("cannot write " + output_ + ": " + error);
                 return false;
             });

@@ -374,5 +374,38 @@ TEST_F(Claim, AFullDiskLeavesNothingBehind) {
     sigaction(SIGXFSZ, &old, nullptr);
 }
 
+// SIGINT, SIGTERM or SIGHUP while a long pack is made: it stops, says so,
+// and leaves nothing behind.
+TEST_F(Claim, AnInterruptedPackLeavesNothingBehind) {
+    std::vector<ItemRow> many;
+    for (int i = 0; i < 4000; ++i)
+        many.push_back(
+            {100 + i, "THING " + std::to_string(i), "", "", "", "KITCHEN", "KITCHEN", "ANNA", "01/02/99", 100});
+    resetDataFiles();
+    fill({}, {}, {}, many);
+    for (const char* output : {"pack.pdf", "pack.zip"})
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            const auto before = listing(".");
+            const std::string err = "claim-err-" + std::to_string(::getpid());
+            posix_spawn_file_actions_t fa;
+            posix_spawn_file_actions_init(&fa);
+            posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            std::string bin = DOMUSTAK_CLI_BINARY, claim = "claim", o = "-o", out = output;
+            char* argv[] = {bin.data(), claim.data(), o.data(), out.data(), nullptr};
+            pid_t pid = -1;
+            ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv, environ), 0);
+            posix_spawn_file_actions_destroy(&fa);
+            ::usleep(300 * 1000);
+            ::kill(pid, sig);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            const std::string said = readFile(err);
+            fs::remove(err);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output << " " << sig << ": " << said;
+            EXPECT_NE(said.find("interrupted; no claim pack was made"), std::string::npos) << said;
+            EXPECT_EQ(listing("."), before) << output << " " << sig;
+        }
+}
+
 }  // namespace
 }  // namespace dk::cli::testing
