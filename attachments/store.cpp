@@ -46,9 +46,8 @@ std::string hex(sha256_ctx& ctx) {
 }
 
 bool isHash(std::string_view s) {
-    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return s.size() == 64 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // A file descriptor closed when it goes.
@@ -245,7 +244,8 @@ std::string storedExtension(std::string_view name) {
 Stored store(const std::string& source, std::string_view originalName) {
     auto fail = [&](const std::string& reason) -> Stored { throw StoreError(source + ": " + reason); };
     if (const std::string no = refusal(source); !no.empty()) return fail(no);
-    if (!ensureFolder(std::string(kFolder))) return fail("cannot make the folder " + std::string(kFolder) + ": " + why(errno));
+    if (!ensureFolder(std::string(kFolder)))
+        return fail("cannot make the folder " + std::string(kFolder) + ": " + why(errno));
     Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return fail("cannot be read: " + why(errno));
     std::string scratch;
@@ -309,18 +309,25 @@ std::vector<std::string> storedFiles() {
 void unstore(const Stored& s) {
     if (!s.added) return;
     ::unlink(s.path.c_str());
-    syncFolder(folderOf(s.sha256));
+    std::string folder = folderOf(s.sha256);
+    if (::rmdir(folder.c_str()) == 0) folder = std::string(kFolder);  // it held that file alone
+    syncFolder(folder);
 }
 
 std::string extractName(const Link& link) {
-    std::string name = cp437::toUtf8(link.name);
+    // Control bytes, which code page 437 shows as pictures, go first; then
+    // the separators, the leading dots and every run of dots.
+    std::string bytes = link.name;
+    for (char& c : bytes)
+        if (std::uint8_t(c) < 0x20 || c == 0x7F) c = '_';
+    const std::string name = cp437::toUtf8(bytes);
     std::string safe;
-    for (char c : name) {
-        if (c == '/' || c == '\\' || (std::uint8_t(c) < 0x20) || c == 0x7F) c = '_';
-        if (c == '.' && (safe.empty() || safe.back() == '.')) {
-            if (safe.empty()) safe += '_';
-            continue;  // no leading dot, no run of dots
-        }
+    std::size_t i = 0;
+    while (i < name.size() && name[i] == '.') ++i;
+    if (i > 0) safe += '_';
+    for (; i < name.size(); ++i) {
+        const char c = name[i] == '/' || name[i] == '\\' ? '_' : name[i];
+        if (c == '.' && !safe.empty() && safe.back() == '.') continue;
         safe += c;
     }
     if (safe.empty()) safe = "file";
@@ -329,8 +336,8 @@ std::string extractName(const Link& link) {
 
 void copyOut(const Link& link, const std::string& target) {
     const auto from = storedPath(link.sha256);
-    const std::string what =
-        "item " + std::to_string(link.rin) + " attachment " + std::to_string(link.seq) + " (" + cp437::toUtf8(link.name) + ")";
+    const std::string what = "item " + std::to_string(link.rin) + " attachment " + std::to_string(link.seq) + " (" +
+                             cp437::toUtf8(link.name) + ")";
     if (!from) throw StoreError(what + ": its stored file " + link.sha256 + " is missing");
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) throw StoreError(target + ": is there already; it is not written over");
@@ -370,7 +377,8 @@ Kind guessKind(const std::string& path) {
     return Kind::Other;
 }
 
-std::vector<Link> attachFiles(std::int32_t rin, const std::vector<Source>& sources, Day today) {
+std::vector<Link> attachFiles(std::int32_t rin, const std::vector<Source>& sources, Day today,
+                              const std::function<void(std::size_t, std::size_t)>& progress) {
     ITEMFILE.CLEAR();
     HIF.RIN = rin;
     ITEMFILE.GET(HIF.AUTONUMBER);
@@ -378,20 +386,24 @@ std::vector<Link> attachFiles(std::int32_t rin, const std::vector<Source>& sourc
     if (ERRORCODE()) throw StoreError(ITEMFILE.NAME() + ": " + ERROR());
     for (const Source& s : sources) {
         if (const std::string no = refusal(s.path); !no.empty()) throw StoreError(s.path + ": " + no);
-        if (s.caption.size() > kItemDocs.fields[3].width)
-            throw StoreError("the caption is longer than " + std::to_string(kItemDocs.fields[3].width) + " characters");
+        if (s.caption.size() > HDF.CAPTION.width)
+            throw StoreError("the caption is longer than " + std::to_string(HDF.CAPTION.width) + " characters");
     }
 
     std::vector<Stored> stored;
     const bool linksThere = regularFile(kItemDocs.diskName) || ITEMDOCS.isOpen();
+    struct stat st;
+    const bool folderThere = ::stat(std::string(kFolder).c_str(), &st) == 0;
     auto undo = [&] {
         for (const Stored& s : stored) unstore(s);
+        if (!folderThere && ::rmdir(std::string(kFolder).c_str()) == 0) syncFolder(".");
         if (!linksThere) removeNewLinksFile();
     };
     try {
         for (const Source& s : sources) {
             const std::string name = std::filesystem::path(s.path).filename().string();
             stored.push_back(store(s.path, name));
+            if (progress) progress(stored.size(), sources.size());
         }
         if (!openLinks(true)) failLinks();
         // The next sequence numbers follow the item's highest.

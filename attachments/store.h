@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,7 +47,7 @@ std::string storedExtension(std::string_view name);
 struct Stored {
     std::string sha256;
     std::int64_t size = 0;
-    std::string path;  // relative to the data folder
+    std::string path;    // relative to the data folder
     bool added = false;  // false when the store had it already
 };
 // Copies a file into the store (nothing when the store has it already),
@@ -75,7 +76,9 @@ struct Source {
     std::optional<Kind> kind;  // guessed from the content when not given
     std::string caption;       // code page 437, up to 60 characters
 };
-std::vector<Link> attachFiles(std::int32_t rin, const std::vector<Source>& sources, Day today);
+// progress(done, total) is told the files as they are stored.
+std::vector<Link> attachFiles(std::int32_t rin, const std::vector<Source>& sources, Day today,
+                              const std::function<void(std::size_t, std::size_t)>& progress = {});
 
 // Removes one link; its file stays until prune. Throws StoreError.
 void detach(std::int32_t rin, std::int32_t seq);

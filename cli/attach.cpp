@@ -87,7 +87,9 @@ public:
         requireItem(rin);
         std::vector<attach::Link> added;
         try {
-            added = attach::attachFiles(rin, sources, today());
+            Progress progress(cx.err, cx.errIsTerminal, "attaching");
+            added = attach::attachFiles(rin, sources, today(),
+                                        [&](std::size_t done, std::size_t total) { progress.update(done, total); });
         } catch (const attach::StoreError& e) {
             throw Refused(e.what());
         }
