@@ -626,18 +626,15 @@ private:
     void documents(const Item& it, const std::vector<Found>& found) {
         for (const Found& f : found) {
             if (!f.pdf()) continue;
-            std::unique_ptr<PdfDocument> doc;
-            if (d_.drawing()) doc = std::make_unique<PdfDocument>(f.e->path);
             bool named = false;
             for (int p = 0; p < f.probe.pages; ++p) {
                 pageTitle(label(*f.e) + " of " + clean(it.name) + " (item " + std::to_string(it.rin) + "), " +
                           clean(f.e->name) + ", page " + std::to_string(p + 1) + " of " +
                           std::to_string(f.probe.pages));
-                if (!doc) continue;
-                const bool ok = doc->problem().empty() && p < doc->pages() &&
-                                doc->draw(d_.cr(), p, d_.left(), d_.y, d_.right() - d_.left(), d_.bottom() - d_.y);
-                if (!ok) {
-                    const std::string why = doc->problem().empty() ? "the page cannot be drawn" : doc->problem();
+                if (!d_.drawing()) continue;
+                std::string why;
+                if (!drawPdfPage(d_.cr(), f.e->path, p, d_.left(), d_.y, d_.right() - d_.left(), d_.bottom() - d_.y,
+                                 why)) {
                     if (!named) problem(it, *f.e, why);
                     named = true;
                     d_.text(d_.left(), d_.y + 12, "MISSING OR DAMAGED: " + why, kSmall, d_.right() - d_.left());

@@ -4,7 +4,6 @@
 // poppler-glib.
 #include "claim/picture.h"
 
-#include <poppler.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
 
@@ -67,15 +66,6 @@ struct Tj {
     }
 };
 
-std::string uriOf(const std::string& path) {
-    std::error_code ec;
-    const std::string abs = std::filesystem::absolute(path, ec).string();
-    gchar* uri = g_filename_to_uri(abs.c_str(), nullptr, nullptr);
-    std::string out = uri ? uri : "";
-    g_free(uri);
-    return out;
-}
-
 }  // namespace
 
 Probe probe(const Evidence& e, const PackInfo& info) {
@@ -121,11 +111,8 @@ Probe probe(const Evidence& e, const PackInfo& info) {
             p.orientation = image.orientation;
             if (p.width <= 0 || p.height <= 0) p.problem = "the picture has no size";
         } else if (p.form == Form::Pdf) {
-            PdfDocument doc(e.path);
-            if (!doc.problem().empty())
-                p.problem = doc.problem();
-            else
-                p.pages = doc.pages();
+            p.pages = attach::pdfPages(e.path);
+            if (p.pages < 1) p.problem = "the PDF has no pages";
         }
     } catch (const attach::MediaError&) {
         p.problem = "the " + std::string(attach::formatName(p.form)) + " file is damaged (it cannot be read)";
@@ -253,56 +240,39 @@ double drawPicture(cairo_t* cr, const Picture& p, double x, double y, double w, 
     return dh * scale;
 }
 
-PdfDocument::PdfDocument(const std::string& path) {
-    GError* err = nullptr;
-    const std::string uri = uriOf(path);
-    doc_ = uri.empty() ? nullptr : poppler_document_new_from_file(uri.c_str(), nullptr, &err);
-    if (!doc_) {
-        problem_ = "the PDF is damaged or locked" +
-                   std::string(err && err->message ? std::string(" (") + err->message + ")" : "");
-    } else if (pages() < 1) {
-        problem_ = "the PDF has no pages";
-    }
-    if (err) g_error_free(err);
-}
-
-PdfDocument::~PdfDocument() {
-    if (doc_) g_object_unref(doc_);
-}
-
-int PdfDocument::pages() const { return doc_ ? poppler_document_get_n_pages(static_cast<PopplerDocument*>(doc_)) : 0; }
-
-bool PdfDocument::draw(cairo_t* cr, int index, double x, double y, double w, double h) {
-    if (!doc_) return false;
-    PopplerPage* page = poppler_document_get_page(static_cast<PopplerDocument*>(doc_), index);
-    if (!page) {
-        problem_ = "page " + std::to_string(index + 1) + " of the PDF cannot be read";
+bool drawPdfPage(cairo_t* cr, const std::string& path, int index, double x, double y, double w, double h,
+                 std::string& problem) {
+    bool saved = false;
+    try {
+        const attach::PageSize size = attach::pdfPageSize(path, index + 1);
+        if (size.width <= 0 || size.height <= 0) {
+            problem = "page " + std::to_string(index + 1) + " of the PDF has no size";
+            return false;
+        }
+        const double scale = std::min(w / size.width, h / size.height);
+        const double left = x + (w - size.width * scale) / 2, top = y + (h - size.height * scale) / 2;
+        cairo_save(cr);
+        saved = true;
+        cairo_translate(cr, left, top);
+        cairo_scale(cr, scale, scale);
+        cairo_rectangle(cr, 0, 0, size.width, size.height);
+        cairo_clip(cr);
+        attach::drawPdfPage(path, index + 1, cr);
+        cairo_restore(cr);
+        saved = false;
+        // The page's edge, so that where the document ends shows on paper.
+        cairo_save(cr);
+        cairo_set_line_width(cr, 0.5);
+        cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+        cairo_rectangle(cr, left, top, size.width * scale, size.height * scale);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        return true;
+    } catch (const attach::MediaError&) {
+        if (saved) cairo_restore(cr);
+        problem = "page " + std::to_string(index + 1) + " of the PDF cannot be drawn (it is damaged)";
         return false;
     }
-    double pw = 0, ph = 0;
-    poppler_page_get_size(page, &pw, &ph);
-    if (pw <= 0 || ph <= 0) {
-        g_object_unref(page);
-        problem_ = "page " + std::to_string(index + 1) + " of the PDF has no size";
-        return false;
-    }
-    const double scale = std::min(w / pw, h / ph);
-    cairo_save(cr);
-    cairo_translate(cr, x + (w - pw * scale) / 2, y + (h - ph * scale) / 2);
-    cairo_scale(cr, scale, scale);
-    cairo_rectangle(cr, 0, 0, pw, ph);
-    cairo_clip(cr);
-    poppler_page_render(page, cr);
-    cairo_restore(cr);
-    // The page's edge, so that where the document ends shows on paper.
-    cairo_save(cr);
-    cairo_set_line_width(cr, 0.5);
-    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
-    cairo_rectangle(cr, x + (w - pw * scale) / 2, y + (h - ph * scale) / 2, pw * scale, ph * scale);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    g_object_unref(page);
-    return true;
 }
 
 }  // namespace dk::claim

@@ -53,22 +53,10 @@ Picture loadPicture(const std::string& path, const Probe& found, int longest);
 // box x, y, w, h, centred across it at its top; the height it takes.
 double drawPicture(cairo_t* cr, const Picture& p, double x, double y, double w, double h);
 
-// A PDF whose pages are drawn as vectors: page `index` (0 is the first)
-// scaled to fit the box; false with the reason in problem() when it
-// cannot be.
-class PdfDocument {
-public:
-    explicit PdfDocument(const std::string& path);
-    ~PdfDocument();
-    PdfDocument(const PdfDocument&) = delete;
-    PdfDocument& operator=(const PdfDocument&) = delete;
-    int pages() const;
-    const std::string& problem() const { return problem_; }
-    bool draw(cairo_t* cr, int index, double x, double y, double w, double h);
-
-private:
-    void* doc_ = nullptr;  // PopplerDocument
-    std::string problem_;
-};
+// Draws page `index` (0 is the first) of the PDF at path as vectors,
+// scaled to fit the box and framed; false with the reason in problem
+// when it cannot be.
+bool drawPdfPage(cairo_t* cr, const std::string& path, int index, double x, double y, double w, double h,
+                 std::string& problem);
 
 }  // namespace dk::claim
