@@ -72,8 +72,7 @@ bool Reader::readRecord(Record& r) {
             quoted = true;
             if (!readQuoted(value)) return false;
         } else {
-            for (int c = peek(); c >= 0 && c != static_cast<unsigned char>(d_) && c != '\r' && c != '\n';
-                 c = peek()) {
+            for (int c = peek(); c >= 0 && c != static_cast<unsigned char>(d_) && c != '\r' && c != '\n'; c = peek()) {
                 if (c == '"') {
                     error_ = Error{line_, "a quote inside a field that does not begin with one"};
                     return false;

@@ -117,7 +117,8 @@ public:
         if (!list_.empty() && (format_ == "homebox" || format_ == "xlsx"))
             throw UsageError("--list writes csv or json, not " + format_);
         if (format_ == "xlsx") {
-            if (output_.empty() || output_ == "-") throw UsageError("a spreadsheet is written into a file: -o FILE.xlsx");
+            if (output_.empty() || output_ == "-")
+                throw UsageError("a spreadsheet is written into a file: -o FILE.xlsx");
             refuseDataFiles(cx, output_);
             Store store(Store::Need::All, cx.dataDir);
             std::string error;

@@ -91,7 +91,8 @@ bool xlsxExport(const std::string& path, std::string& error, const ItemFilter& k
                 // Spreadsheets count days from 1900 (and take 1900 for a leap year):
                 // an earlier day stays text.
                 if (mdy && (mdy->year > 1900 || (mdy->year == 1900 && mdy->month >= 3))) {
-                    lxw_datetime d{.year = mdy->year, .month = mdy->month, .day = mdy->day, .hour = 0, .min = 0, .sec = 0};
+                    lxw_datetime d{
+                        .year = mdy->year, .month = mdy->month, .day = mdy->day, .hour = 0, .min = 0, .sec = 0};
                     worksheet_write_datetime(items, row, at, &d, date);
                 } else if (numberOf(item, col) != 0) {
                     worksheet_write_string(items, row, at, exportValue(item, col).c_str(), nullptr);
@@ -124,7 +125,8 @@ bool xlsxExport(const std::string& path, std::string& error, const ItemFilter& k
         worksheet_set_column(ws, 0, 0, double(lists()[l].width) + 2, nullptr);
         worksheet_write_string(ws, 0, 0, std::string(lists()[l].header).c_str(), bold);
         lxw_row_t r = 0;
-        eachEntry(lists()[l], [&](const std::string& n) { worksheet_write_string(ws, ++r, 0, utf8(n).c_str(), nullptr); });
+        eachEntry(lists()[l],
+                  [&](const std::string& n) { worksheet_write_string(ws, ++r, 0, utf8(n).c_str(), nullptr); });
     }
     lxw_workbook* wb = book.wb;
     book.wb = nullptr;

@@ -78,8 +78,8 @@ struct Importer::State {
     std::vector<Mark> marks;                     // by row, in file order
     std::vector<bool> taken, claimed;            // by item number: kept by a row; a stored item matched by one
     std::vector<std::pair<std::int64_t, std::size_t>> clashes;  // a kept number a second time, and its line
-    std::int64_t highest = 0;                                    // stored or kept
-    std::size_t fresh = 0;                                       // rows that need a number
+    std::int64_t highest = 0;                                   // stored or kept
+    std::size_t fresh = 0;                                      // rows that need a number
 
     bool keepsNumbers() const { return opt.keepNumbers && format != Format::Homebox; }
 
@@ -133,7 +133,9 @@ struct Importer::State {
         const std::size_t before = problems.size();
         for (const Problem& p : row.problems) problems.push_back(p);
         if (!row.problems.empty()) return std::nullopt;
-        auto problem = [&](const Column& c, const std::string& what) { problems.push_back({row.line, nameOf(c), what}); };
+        auto problem = [&](const Column& c, const std::string& what) {
+            problems.push_back({row.line, nameOf(c), what});
+        };
         Item it;
         for (const Column& c : columns()) {
             if (c.name == "rin" && !keepsNumbers()) continue;  // the numbers of the file are not kept
@@ -255,8 +257,8 @@ struct Importer::State {
         read([&](Row& row) {
             const Mark m = marks[index++];
             if (m == Mark::Fresh && ++numbered == overflowAt)
-                plan.problems.push_back({row.line, nameOf(*column("rin")),
-                                         "no item number is left above " + grouped(kHighestItemNumber)});
+                plan.problems.push_back(
+                    {row.line, nameOf(*column("rin")), "no item number is left above " + grouped(kHighestItemNumber)});
             if (m != Mark::Kept || first.empty()) return;
             std::optional<std::int64_t> kept;
             item(row, kept, none);
@@ -264,9 +266,8 @@ struct Importer::State {
         });
         const std::string where = format == Format::Homebox ? "HB.import_ref" : nameOf(*column("rin"));
         for (const auto& [rin, line] : clashes)
-            plan.problems.push_back({line, where,
-                                     "item " + std::to_string(rin) + " is on line " + std::to_string(first[rin]) +
-                                         " too"});
+            plan.problems.push_back(
+                {line, where, "item " + std::to_string(rin) + " is on line " + std::to_string(first[rin]) + " too"});
     }
 
     void check() {
@@ -466,8 +467,9 @@ private:
         while (!data.empty()) {
             const ssize_t n = ::write(fd, data.data(), data.size());
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw Refused(std::string("cannot write a scratch copy of ") + given_ + ": " +
-                                      std::strerror(n < 0 ? errno : ENOSPC));
+            if (n <= 0)
+                throw Refused(std::string("cannot write a scratch copy of ") + given_ + ": " +
+                              std::strerror(n < 0 ? errno : ENOSPC));
             data.remove_prefix(std::size_t(n));
         }
     }
@@ -597,16 +599,18 @@ public:
         sub.add_flag("--decimal-comma", options_.reading.decimalComma,
                      "Costs are written 1.234,50: the comma is the decimal separator, the point the thousands one");
         sub.add_option("--dates", dates_, "Also read dates written M/D/Y (mdy) or D/M/Y (dmy), with / or .")
-            ->check(CLI::IsMember({"mdy", "dmy"}));
-        sub.add_option("--delimiter", delimiter_, "The column delimiter of a CSV: , ; or tab (default: told from the header)")
-            ->check(CLI::IsMember({",", ";", "tab"}));
+            ->check(CLI::IsMember({"mdy", "dmy"}))
+            ->option_text("mdy|dmy");
+        sub.add_option("--delimiter", delimiter_,
+                       "The column delimiter of a CSV: , ; or tab (default: told from the header)")
+            ->check(CLI::IsMember({",", ";", "tab"}))
+            ->option_text(",|;|tab");
         sub.add_option("--fill", fills_, "A value for the rows that lack one; repeatable")
             ->option_text("COLUMN=VALUE")
             ->check(CLI::Validator(
                 [](std::string& arg) {
                     std::string why;
-                    return parseFill(arg, &why) || why.find("COLUMN=VALUE") == std::string::npos ? std::string()
-                                                                                                  : why;
+                    return parseFill(arg, &why) || why.find("COLUMN=VALUE") == std::string::npos ? std::string() : why;
                 },
                 "COLUMN=VALUE"));
         sub.add_flag("--dry-run", dryRun_, "Check everything and say what would be done; write nothing");

@@ -81,8 +81,7 @@ struct Source {
 };
 // Reads the file from `in`, handing each row to `each` as it is read; the
 // rest of what it finds goes into src.
-void readRows(std::istream& in, Format format, const Reading& how, Source& src,
-              const std::function<void(Row&)>& each);
+void readRows(std::istream& in, Format format, const Reading& how, Source& src, const std::function<void(Row&)>& each);
 // The whole of a text, its rows kept in src.rows.
 Source readSource(std::string_view text, Format format, const Reading& how = {});
 
@@ -122,8 +121,8 @@ struct ImportOptions {
 // stored are looked up in the open item file (none when it is not open),
 // by their number and by their name.
 struct Plan {
-    std::size_t items = 0;    // to add
-    std::size_t skipped = 0;  // rows the same as an item already stored
+    std::size_t items = 0;                            // to add
+    std::size_t skipped = 0;                          // rows the same as an item already stored
     std::array<std::vector<std::string>, 3> entries;  // lookup entries to add, code page 437
     std::vector<Problem> problems;                    // in line order
     std::vector<std::string> ignored;                 // columns the file has no place for

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Reading an import file into rows, and the item form's rules for one value.
+#include <iconv.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -303,7 +307,8 @@ public:
         } else {
             // A number too large for any number type, and the like.
             const std::size_t end = what.find("] ");
-            failure = {line_, "", "not JSON that can be read: " + (end == std::string::npos ? what : what.substr(end + 2))};
+            failure = {line_, "",
+                       "not JSON that can be read: " + (end == std::string::npos ? what : what.substr(end + 2))};
         }
         return false;
     }
@@ -400,6 +405,12 @@ void readJson(Source& src, std::istream& in, const std::function<void(Row&)>& ea
         else
             src.entries[std::size_t(l - lists().data())].push_back({at, v.get<std::string>()});
     });
+    // Every column is there: an item without one of its keys lacks the value
+    // (known before the first item is handed on).
+    for (std::size_t c = 0; c < columns().size(); ++c) {
+        src.present[c] = true;
+        src.names[c] = std::string(columns()[c].name);
+    }
     // A byte order mark is passed over.
     if (in.peek() == 0xEF) {
         char bom[3];
@@ -424,10 +435,6 @@ void readJson(Source& src, std::istream& in, const std::function<void(Row&)>& ea
         return fatal({1, "format", "not a domustak export (\"format\": \"domustak\" is missing)"});
     if (scalar("version") != 1) return fatal({1, "version", "only version 1 of the export is known"});
     src.readable = true;
-    for (std::size_t c = 0; c < columns().size(); ++c) {
-        src.present[c] = true;
-        src.names[c] = std::string(columns()[c].name);
-    }
     for (const auto& [k, v] : reader.scalars) {
         if (k == "items" || list(k)) src.problems.push_back({1, k, "not a list"});
     }
@@ -618,10 +625,12 @@ Value costValue(std::string_view text, const Reading& how) {
     const std::string quoted = "\"" + std::string(s) + "\"";
     if (!n && why == "misplaced")
         v.error = how.decimalComma
-                      ? quoted + " has a point that is not a thousands separator (with --decimal-comma the comma is "
-                                 "the decimal separator)"
-                      : quoted + " has a comma that is not a thousands separator (--decimal-comma reads a decimal "
-                                 "comma)";
+                      ? quoted +
+                            " has a point that is not a thousands separator (with --decimal-comma the comma is "
+                            "the decimal separator)"
+                      : quoted +
+                            " has a comma that is not a thousands separator (--decimal-comma reads a decimal "
+                            "comma)";
     else if (!n || *n > kMostCents)
         v.error = quoted + " is not an amount from 0.01 to 999,999.99";
     else if (*n == 0)
@@ -689,50 +698,31 @@ std::optional<std::string> asUtf8(std::string&& text, std::string* why) {
     const bool little = text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE';
     const bool big = text.size() >= 2 && text[0] == '\xFE' && text[1] == '\xFF';
     if (!little && !big) return std::move(text);
-    std::string out;
-    out.reserve(text.size());
-    auto unit = [&](std::size_t i) {
-        const auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]);
-        return char32_t(little ? a | (b << 8) : (a << 8) | b);
-    };
-    std::size_t line = 1;
-    for (std::size_t i = 2; i < text.size(); i += 2) {
-        auto bad = [&](const char* what) {
-            *why = std::string("a UTF-16 file with ") + what + " on line " + std::to_string(line);
-            return std::nullopt;
-        };
-        if (i + 1 >= text.size()) return bad("an odd number of bytes");
-        char32_t cp = unit(i);
-        if (cp >= 0xDC00 && cp <= 0xDFFF) return bad("a low surrogate alone");
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (i + 3 >= text.size()) return bad("a high surrogate alone");
-            const char32_t low = unit(i + 2);
-            if (low < 0xDC00 || low > 0xDFFF) return bad("a high surrogate alone");
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-            i += 2;
-        }
-        if (cp == '\n') ++line;
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+    iconv_t cd = ::iconv_open("UTF-8", little ? "UTF-16LE" : "UTF-16BE");
+    if (cd == reinterpret_cast<iconv_t>(std::intptr_t(-1))) {  // NOLINT(performance-no-int-to-ptr): iconv's own failure
+        *why = std::string("UTF-16 cannot be read here: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string out(text.size() * 2, '\0');
+    char* in = text.data() + 2;
+    std::size_t inLeft = text.size() - 2, outLeft = out.size();
+    char* to = out.data();
+    const std::size_t done = ::iconv(cd, &in, &inLeft, &to, &outLeft);
+    const int e = errno;
+    ::iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    if (done == std::size_t(-1)) {
+        // Where it stopped, as a line of what was read.
+        const std::size_t line = std::size_t(std::count(out.begin(), out.end(), '\n')) + 1;
+        *why = std::string("a UTF-16 file ") +
+               (e == EINVAL ? "that ends within a character" : "with a character that is not well formed") +
+               " on line " + std::to_string(line);
+        return std::nullopt;
     }
     return out;
 }
 
-void readRows(std::istream& in, Format format, const Reading& how, Source& src,
-              const std::function<void(Row&)>& each) {
+void readRows(std::istream& in, Format format, const Reading& how, Source& src, const std::function<void(Row&)>& each) {
     src.format = format;
     if (format == Format::Json) return readJson(src, in, each);
     char delimiter = how.delimiter;

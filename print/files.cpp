@@ -72,11 +72,13 @@ bool writeNewFile(const std::string& path, std::string_view data) {
 }
 
 bool replaceFile(const std::string& path, std::string_view data, std::string& error) {
-    return replaceFileBy(path, [&](const Put& put) { return put(data); }, error);
+    return replaceFileBy(
+        path, [&](const Put& put) { return put(data); }, error);
 }
 
 bool replaceFileBy(const std::string& path, const std::function<bool(const Put& put)>& produce, std::string& error) {
-    return replaceFileWith(path, [&](const std::string& part) { return writeNewFileBy(part, produce); }, error);
+    return replaceFileWith(
+        path, [&](const std::string& part) { return writeNewFileBy(part, produce); }, error);
 }
 
 bool replaceFileWith(const std::string& path, const std::function<bool(const std::string& part)>& make,

@@ -34,8 +34,7 @@ TEST_F(ImportFaultTest, AFailedImportSaysWhichListsKeptTheirEntries) {
             // What each list holds now.
             std::vector<std::string> kept;
             for (const auto& [name, entry] : added)
-                if (call({"export", "--list", name}).out.find(entry) != std::string::npos)
-                    kept.push_back(name);
+                if (call({"export", "--list", name}).out.find(entry) != std::string::npos) kept.push_back(name);
             const std::string now = call({"export"}).out;
             // A failure after the last commit (the log written back at the
             // end) loses nothing: the import is whole.
@@ -49,14 +48,14 @@ TEST_F(ImportFaultTest, AFailedImportSaysWhichListsKeptTheirEntries) {
             ASSERT_EQ(r.status, 1) << r.out;
             EXPECT_EQ(now, csv) << "no item may be imported when the import fails";
             std::string expected = "; nothing was imported\n";
-            if (kept.size() == 1) expected = "; no item was imported, but the new entries of the " + kept[0] +
-                                             " list were kept\n";
+            if (kept.size() == 1)
+                expected = "; no item was imported, but the new entries of the " + kept[0] + " list were kept\n";
             if (kept.size() == 2)
                 expected = "; no item was imported, but the new entries of the " + kept[0] + " and " + kept[1] +
                            " lists were kept\n";
             if (kept.size() == 3)
-                expected = "; no item was imported, but the new entries of the " + kept[0] + ", " + kept[1] +
-                           " and " + kept[2] + " lists were kept\n";
+                expected = "; no item was imported, but the new entries of the " + kept[0] + ", " + kept[1] + " and " +
+                           kept[2] + " lists were kept\n";
             EXPECT_TRUE(r.err.ends_with(expected)) << r.err;
             seen.insert(expected);
             ASSERT_LT(nth, 500);

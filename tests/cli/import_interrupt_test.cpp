@@ -16,7 +16,8 @@ using ImportInterruptTest = Folder;
 
 const std::string kHeader = "name,category,location,owner,purchase_date,cost\n";
 
-// The program started in `dir` with its standard input from a pipe.
+// The program started in `dir`, with its standard input from a pipe that
+// the test writes into, or from /dev/null.
 struct Child {
     pid_t pid = -1;
     int input = -1;  // the pipe's end to write to, or -1
@@ -26,25 +27,11 @@ struct Child {
         outFile = dir + "/../int-out-" + std::to_string(::getpid());
         errFile = outFile + "-err";
         int fds[2] = {-1, -1};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
         if (pipeIn) {
-            EXPECT_EQ(::pipe(fds), 0);
-            posix_spawn_file_actions_adddup2(&fa, fds[0], STDIN_FILENO);
-            posix_spawn_file_actions_addclose(&fa, fds[1]);
-        } else {
-            posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+            EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
         }
-        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-        std::vector<std::string> all{DOMUSTAK_CLI_BINARY};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
+        pid = startProgram(args, dir, fds[0], outFile, errFile);
+        EXPECT_GT(pid, 0);
         if (pipeIn) {
             ::close(fds[0]);
             input = fds[1];
@@ -52,15 +39,7 @@ struct Child {
     }
     Result wait() {
         if (input >= 0) ::close(input);
-        Result r;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = readFile(outFile);
-        r.err = readFile(errFile);
-        std::filesystem::remove(outFile);
-        std::filesystem::remove(errFile);
-        return r;
+        return finish(pid, outFile, errFile);
     }
 };
 
@@ -75,8 +54,7 @@ void expectUnchanged(const std::string& dir, const std::string& before, const Re
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "domustak-cli: interrupted; nothing was imported\n");
-    for (const std::string& name : listing(dir))
-        EXPECT_TRUE(kFiveFiles.count(name) || name.ends_with(".csv")) << name;
+    for (const std::string& name : listing(dir)) EXPECT_TRUE(kFiveFiles.count(name) || name.ends_with(".csv")) << name;
     EXPECT_EQ(call({"export", "--format", "json"}).out, before);
 }
 

@@ -25,13 +25,25 @@ TEST(ImportValues, CostsDatesAndNumbersAsTheyAreWritten) {
     const ValueCase cases[] = {
         {"cost", "1,234.50", {}, 123450, ""},
         {"cost", "12.5", {}, 1250, ""},
-        {"cost", "12,50", {}, 0,
+        {"cost",
+         "12,50",
+         {},
+         0,
          "\"12,50\" has a comma that is not a thousands separator (--decimal-comma reads a decimal comma)"},
-        {"cost", "12,5", {}, 0,
+        {"cost",
+         "12,5",
+         {},
+         0,
          "\"12,5\" has a comma that is not a thousands separator (--decimal-comma reads a decimal comma)"},
-        {"cost", "1,2,3", {}, 0,
+        {"cost",
+         "1,2,3",
+         {},
+         0,
          "\"1,2,3\" has a comma that is not a thousands separator (--decimal-comma reads a decimal comma)"},
-        {"cost", "1234,5678.00", {}, 0,
+        {"cost",
+         "1234,5678.00",
+         {},
+         0,
          "\"1234,5678.00\" has a comma that is not a thousands separator (--decimal-comma reads a decimal comma)"},
         {"cost", "1.234,50", comma, 123450, ""},
         {"cost", "12,50", comma, 1250, ""},
@@ -45,9 +57,15 @@ TEST(ImportValues, CostsDatesAndNumbersAsTheyAreWritten) {
         {"cost", "1000000", {}, 0, "\"1000000\" is not an amount from 0.01 to 999,999.99"},
         {"cost", "12.345", {}, 0, "\"12.345\" is not an amount from 0.01 to 999,999.99"},
         {"purchase_date", "2024-03-01", {}, march1, ""},
-        {"purchase_date", "3/1/2024", {}, 0,
+        {"purchase_date",
+         "3/1/2024",
+         {},
+         0,
          "\"3/1/2024\" is not a date in the form YYYY-MM-DD (--dates mdy or --dates dmy reads it)"},
-        {"purchase_date", "01.03.2024", {}, 0,
+        {"purchase_date",
+         "01.03.2024",
+         {},
+         0,
          "\"01.03.2024\" is not a date in the form YYYY-MM-DD (--dates mdy or --dates dmy reads it)"},
         {"purchase_date", "3/1/2024", mdy, march1, ""},
         {"purchase_date", "03/01/24", mdy, march1, ""},
@@ -88,15 +106,27 @@ TEST(ImportValues, TheDelimiterIsToldFromTheHeader) {
 TEST(ImportValues, Utf16IsReadOrRefusedAsSuch) {
     std::string why;
     // "Aé€😀\n" in both byte orders, behind the mark.
-    const std::string le("\xFF\xFE" "A\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE\n\0", 14);
-    const std::string be("\xFE\xFF" "\0A\0\xE9\x20\xAC\xD8\x3D\xDE\x00\0\n", 14);
+    const std::string le(
+        "\xFF\xFE"
+        "A\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE\n\0",
+        14);
+    const std::string be(
+        "\xFE\xFF"
+        "\0A\0\xE9\x20\xAC\xD8\x3D\xDE\x00\0\n",
+        14);
     EXPECT_EQ(asUtf8(std::string(le), &why), "Aé€😀\n");
     EXPECT_EQ(asUtf8(std::string(be), &why), "Aé€😀\n");
     EXPECT_EQ(asUtf8("plain", &why), "plain");
-    EXPECT_FALSE(asUtf8(std::string("\xFF\xFE" "A\0\n\0\x00\xDC", 8), &why));
-    EXPECT_EQ(why, "a UTF-16 file with a low surrogate alone on line 2");
-    EXPECT_FALSE(asUtf8(std::string("\xFF\xFE" "A", 3), &why));
-    EXPECT_EQ(why, "a UTF-16 file with an odd number of bytes on line 1");
+    EXPECT_FALSE(asUtf8(std::string("\xFF\xFE"
+                                    "A\0\n\0\x00\xDC",
+                                    8),
+                        &why));
+    EXPECT_EQ(why, "a UTF-16 file with a character that is not well formed on line 2");
+    EXPECT_FALSE(asUtf8(std::string("\xFF\xFE"
+                                    "A",
+                                    3),
+                        &why));
+    EXPECT_EQ(why, "a UTF-16 file that ends within a character on line 1");
 }
 
 // Little-endian UTF-16 with its mark, as a spreadsheet saves "Unicode text".
@@ -149,7 +179,7 @@ TEST_F(ImportReadingTest, Utf16FilesAreReadAndTheirFaultsTold) {
     writeFile("broken16.txt", utf16le("name\n") + std::string("\x00\xDC", 2));
     r = runProgram({"import", "broken16.txt"}, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "domustak-cli: broken16.txt: a UTF-16 file with a low surrogate alone on line 2\n");
+    EXPECT_EQ(r.err, "domustak-cli: broken16.txt: a UTF-16 file with a character that is not well formed on line 2\n");
 }
 
 TEST_F(ImportReadingTest, RowsTheSameAsStoredItemsAreAlreadyThere) {
@@ -186,8 +216,8 @@ TEST(ImportLimit, ItemNumbersEndAtTheHighestTheFieldHolds) {
               "keep.csv:3: rin: \"10000000\" is not an item number from 1 to 9,999,999\n"
               "domustak-cli: nothing was imported: 1 problem\n");
     // One number is left: the second new row has none.
-    writeFile("new.csv", header + ",PLATE,KITCHEN,KITCHEN,ANNA,2020-01-01,1\r\n" +
-                             ",BOWL,KITCHEN,KITCHEN,ANNA,2020-01-01,1\r\n");
+    writeFile("new.csv",
+              header + ",PLATE,KITCHEN,KITCHEN,ANNA,2020-01-01,1\r\n" + ",BOWL,KITCHEN,KITCHEN,ANNA,2020-01-01,1\r\n");
     r = call({"import", "new.csv"});
     EXPECT_EQ(r.err,
               "new.csv:3: rin: no item number is left above 9,999,999\n"

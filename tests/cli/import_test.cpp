@@ -243,6 +243,15 @@ TEST_F(ImportTest, JsonBringsItsListsAndTellsTheLineOfEachProblem) {
     r = call({"import", "in.json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "imported 1, skipped 0, lookups added 3\n");
+    // An item without a key the form requires lacks its value (found by the
+    // import fuzz target: the rows are read before the end of the file).
+    writeFile("lacks.json",
+              "{\"format\": \"domustak\", \"version\": 1, \"items\": [{\"name\": \"Rug\", \"category\": \"Textiles\",\n"
+              " \"location\": \"Hall\", \"owner\": \"Anna\", \"pur#hase_date\": \"2020-01-01\", \"cost\": 1}]}\n");
+    EXPECT_EQ(call({"import", "lacks.json"}).err,
+              "lacks.json: ignored, for there is no place for them: pur#hase_date\n"
+              "lacks.json:1: purchase_date: blank, and the form requires it (--fill purchase_date=VALUE gives one)\n"
+              "domustak-cli: nothing was imported: 1 problem\n");
     EXPECT_EQ(call({"export", "--list", "categories"}).out,
               "category\r\nELECTRONICS\r\nFURNITURE\r\nGARDEN\r\nKITCHEN\r\nTEXTILES\r\n");
 }

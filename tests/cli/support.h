@@ -40,13 +40,16 @@ struct Result {
     std::string out, err;
 };
 
-// Runs build/domustak-cli in `dir` with stdin from /dev/null.
-inline Result runProgram(const std::vector<std::string>& args, const std::string& dir) {
-    const std::string outFile = dir + "/../cli-stdout-" + std::to_string(::getpid());
-    const std::string errFile = outFile + "-err";
+// Starts build/domustak-cli in `dir`, its standard input from `input`
+// (-1: /dev/null) and its output and messages into the files named.
+inline pid_t startProgram(const std::vector<std::string>& args, const std::string& dir, int input,
+                          const std::string& outFile, const std::string& errFile) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&fa, input, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
@@ -56,18 +59,31 @@ inline Result runProgram(const std::vector<std::string>& args, const std::string
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+// Waits for a program started so, and takes its files.
+inline Result finish(pid_t pid, const std::string& outFile, const std::string& errFile) {
     Result r;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+    if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&fa);
     r.out = readFile(outFile);
     r.err = readFile(errFile);
     std::filesystem::remove(outFile);
     std::filesystem::remove(errFile);
     return r;
+}
+
+// Runs build/domustak-cli in `dir` with stdin from /dev/null.
+inline Result runProgram(const std::vector<std::string>& args, const std::string& dir) {
+    const std::string outFile = dir + "/../cli-stdout-" + std::to_string(::getpid());
+    const std::string errFile = outFile + "-err";
+    return finish(startProgram(args, dir, -1, outFile, errFile), outFile, errFile);
 }
 
 // Calls the library as the program would, in the current directory.

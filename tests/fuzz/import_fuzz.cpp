@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.createLookups = (data[0] & 4) != 0;
     options.keepNumbers = (data[0] & 8) != 0;
     options.reading.decimalComma = (data[0] & 16) != 0;
-    options.reading.dates = (data[0] & 32) != 0 ? DateOrder::Mdy : (data[0] & 64) != 0 ? DateOrder::Dmy : DateOrder::Iso;
+    options.reading.dates = (data[0] & 32) != 0   ? DateOrder::Mdy
+                            : (data[0] & 64) != 0 ? DateOrder::Dmy
+                                                  : DateOrder::Iso;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     Importer importer([&] { return std::make_unique<std::istringstream>(text); }, format, options);
     const Plan& p = importer.check();
