@@ -195,7 +195,7 @@ public:
         };
         const std::time_t now = std::time(nullptr);
         char made[64];
-        std::strftime(made, sizeof made, "%B %d, %Y at %H:%M", std::localtime(&now));
+        std::strftime(made, sizeof made, "%B %-d, %Y at %H:%M", std::localtime(&now));
         info.made = made;
         info.selection = chosen.describe();
         info.sha256 = attach::sha256File;
