@@ -194,9 +194,11 @@ public:
             });
         };
         const std::time_t now = std::time(nullptr);
-        char made[64];
-        std::strftime(made, sizeof made, "%B %-d, %Y at %H:%M", std::localtime(&now));
-        info.made = made;
+        const std::tm local = *std::localtime(&now);
+        char month[32], rest[32];
+        std::strftime(month, sizeof month, "%B", &local);
+        std::strftime(rest, sizeof rest, "%Y at %H:%M", &local);
+        info.made = std::string(month) + " " + std::to_string(local.tm_mday) + ", " + rest;
         info.selection = chosen.describe();
         info.sha256 = attach::sha256File;
 
