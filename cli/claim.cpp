@@ -285,8 +285,8 @@ private:
             info.made + " by domustak-cli claim from the inventory in\n" + dataDir + "\n" +
             "Household: " + (info.household.empty() ? "(not given)" : info.household) + "\n" +
             "Policy: " + (info.policy.empty() ? "(not given)" : info.policy) + "\n" +
-            "Items chosen: " + info.selection + "\n" + std::to_string(totals.items) + " items, total value " +
-            claim::money(totals.cents) +
+            "Items chosen: " + info.selection + "\n" + std::to_string(totals.items) +
+            (totals.items == 1 ? " item" : " items") + ", total value " + claim::money(totals.cents) +
             ".\n"
             "\n"
             "claim.pdf     the pack: a cover, the schedule of the items room by room with\n"

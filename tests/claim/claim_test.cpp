@@ -292,7 +292,7 @@ TEST_F(Claim, TheArchiveHoldsThePackTheItemsAndTheOriginalsWithTheirSums) {
                               "print([c.value for c in ws['B']])"});
     EXPECT_EQ(xlsx.out, "['name', 'LAPTOP', None]\n") << xlsx.err;
     const std::string readme = readFile("out/README.txt");
-    for (const char* want : {"The Smiths", "items of location OFFICE", "1 items, total value $1,439.50",
+    for (const char* want : {"The Smiths", "items of location OFFICE", "1 item, total value $1,439.50",
                              "sha256sum -c SHA256SUMS", "(4 files)"})
         EXPECT_NE(readme.find(want), std::string::npos) << want << "\n" << readme;
 }
