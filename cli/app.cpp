@@ -22,7 +22,7 @@ namespace dk::cli {
 
 namespace {
 
-constexpr std::array<CommandDef, 13> kCommands{{
+constexpr std::array<CommandDef, 14> kCommands{{
     {.name = "export",
      .help = "Write every item (or one lookup list) as CSV, JSON or a Homebox CSV",
      .make = makeExport},
@@ -35,6 +35,9 @@ constexpr std::array<CommandDef, 13> kCommands{{
      .help = "Print any of the program's reports into a PDF, a text or a printer stream file",
      .make = makeReport},
     {.name = "render", .help = "Make a printer stream (PRN) into a PDF or plain text", .make = makeRender},
+    {.name = "claim",
+     .help = "Make the claim pack for an insurer: a PDF of the items with their photos and receipts, or a zip",
+     .make = makeClaim},
     {.name = "attach", .help = "Keep files (photos, receipts, manuals) with an item", .make = makeAttach},
     {.name = "attachments", .help = "List the files kept with one item or every item", .make = makeAttachments},
     {.name = "detach", .help = "Remove a file from an item (the file stays until prune)", .make = makeDetach},

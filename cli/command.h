@@ -73,6 +73,7 @@ std::unique_ptr<Command> makeVerify();
 std::unique_ptr<Command> makeRestore();
 std::unique_ptr<Command> makeReport();
 std::unique_ptr<Command> makeRender();
+std::unique_ptr<Command> makeClaim();
 std::unique_ptr<Command> makeAttach();
 std::unique_ptr<Command> makeAttachments();
 std::unique_ptr<Command> makeDetach();

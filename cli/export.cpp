@@ -25,24 +25,27 @@ void putOrStop(const print::Put& put, std::string_view bytes) {
 }
 
 void table(const print::Put& put, const std::vector<std::string>& header,
-           const std::function<std::vector<std::string>(const Item&)>& row) {
+           const std::function<std::vector<std::string>(const Item&)>& row, const ItemFilter& keep = {}) {
     try {
         putOrStop(put, csv::record(header));
-        eachItem(HIF.AUTONUMBER, [&](const Item& item) { putOrStop(put, csv::record(row(item))); });
+        eachItem(HIF.AUTONUMBER, [&](const Item& item) {
+            if (!keep || keep(item)) putOrStop(put, csv::record(row(item)));
+        });
     } catch (const Stop&) {
     }
 }
 
 }  // namespace
 
-void csvExport(const print::Put& put) {
+void csvExport(const print::Put& put, const ItemFilter& keep) {
     std::vector<std::string> header;
     for (const Column& c : columns()) header.emplace_back(c.name);
-    table(put, header, [](const Item& item) {
-        std::vector<std::string> row;
-        for (const Column& c : columns()) row.push_back(exportValue(item, c));
-        return row;
-    });
+    const auto row = [](const Item& item) {
+        std::vector<std::string> values;
+        for (const Column& c : columns()) values.push_back(exportValue(item, c));
+        return values;
+    };
+    table(put, header, row, keep);
 }
 
 void homeboxExport(const print::Put& put) {

@@ -4,6 +4,7 @@
 // and the export then stops).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cli/items.h"
@@ -11,8 +12,11 @@
 
 namespace dk::cli {
 
+// Which items an export writes (every item when empty).
+using ItemFilter = std::function<bool(const Item&)>;
+
 // The header row rin,name,...,notes and one row per item.
-void csvExport(const print::Put& put);
+void csvExport(const print::Put& put, const ItemFilter& keep = {});
 // The Homebox columns and one row per item.
 void homeboxExport(const print::Put& put);
 // {"format": "domustak", "version": 1, "items": [...], "categories": [...],
@@ -24,6 +28,6 @@ void listExport(const print::Put& put, const List& l, bool json);
 // as numbers, the rest as text), with a header row that stays in view, a
 // filter and a total of the costs; each list on a sheet of its own. False
 // with errno set and the reason in error when it could not be written.
-bool xlsxExport(const std::string& path, std::string& error);
+bool xlsxExport(const std::string& path, std::string& error, const ItemFilter& keep = {});
 
 }  // namespace dk::cli

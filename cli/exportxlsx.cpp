@@ -35,7 +35,7 @@ double widthFor(const Column& c) {
 
 }  // namespace
 
-bool xlsxExport(const std::string& path, std::string& error) {
+bool xlsxExport(const std::string& path, std::string& error, const ItemFilter& keep) {
     lxw_workbook_options options{.constant_memory = LXW_TRUE, .tmpdir = nullptr, .use_zip64 = LXW_TRUE};
     Book book;
     book.wb = workbook_new_opt(path.c_str(), &options);
@@ -74,6 +74,7 @@ bool xlsxExport(const std::string& path, std::string& error) {
     lxw_row_t row = 0;
     std::int64_t cents = 0;
     eachItem(HIF.AUTONUMBER, [&](const Item& item) {
+        if (keep && !keep(item)) return;
         ++row;
         for (std::size_t c = 0; c < cols.size(); ++c) {
             const Column& col = cols[c];

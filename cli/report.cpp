@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "base/cp437.h"
 #include "base/values.h"
 #include "cli/command.h"
+#include "cli/selection.h"
 #include "cli/store.h"
 #include "data/files.h"
 #include "frame/directory.h"
@@ -140,72 +140,12 @@ private:
     PrintoutSink& sink_;
 };
 
-// The earliest and the latest purchase date within [from, to] of the items
-// of the selections (blank: any), as the list reports pick them: nothing
-// when no item is there.
-std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category, std::string_view location,
-                                               std::string_view owner) {
-    std::optional<std::pair<Day, Day>> span;
-    auto matches = [](std::string_view chosen, std::string_view value) {
-        return chosen.empty() || foldCase(chosen) == foldCase(value);
-    };
-    ITEMFILE.SET(HIF.AUTONUMBER);
-    for (ITEMFILE.NEXT(); ERRORCODE() == 0; ITEMFILE.NEXT()) {
-        const Day d = HIF.PURCHASEDATE;
-        if (!INRANGE(d, from, to) || !matches(category, HIF.ITEMCATEGORY.clip()) ||
-            !matches(location, HIF.ITEMLOCATION.clip()) || !matches(owner, HIF.OWNERNAME.clip()))
-            continue;
-        if (!span)
-            span = std::pair{d, d};
-        else
-            span = std::pair{std::min(span->first, d), std::max(span->second, d)};
-    }
-    return span;
-}
-
-// A lookup list's entry named on the command line, as the program spells
-// it: from the list when it has it (letters compared without regard to
-// case), otherwise from an item that holds it. Unknown: a usage error.
-// The spelling is left in the list's record buffer and given back.
-template <std::size_t N>
-Str<N> choose(const std::string& given, std::string_view what, KeyedFile& list, const Key& key, Str<N>& entry,
-              const Key& itemKey, Str<N>& itemField) {
-    const std::optional<std::string> cp437 = cp437::fromUtf8Strict(given);
-    if (!cp437 || cp437->size() > N)
-        throw UsageError("--" + std::string(what) + " " + given + ": no such " + std::string(what));
-    entry = *cp437;
-    list.GET(key);
-    if (ERRORCODE() == 0) return entry;
-    // Not in the list: on an item? The key finds the first not below it.
-    const Str<N> wanted(*cp437);
-    itemField = wanted;
-    ITEMFILE.SET(itemKey, itemKey);
-    ITEMFILE.NEXT();
-    if (ERRORCODE() == 0 && foldCase(itemField.view()) == foldCase(wanted.view())) {
-        entry = itemField;
-        return entry;
-    }
-    throw UsageError("--" + std::string(what) + " " + given + ": no such " + std::string(what) +
-                     " in the list or on any item");
-}
-
-Day dateOption(const std::string& given, std::string_view option, Day otherwise) {
-    if (given.empty()) return otherwise;
-    const std::optional<Day> d = parseDate(given);
-    if (!d || *d == 0) throw UsageError("--" + std::string(option) + " " + given + ": not a date (mm/dd/yy)");
-    return *d;
-}
-
 class ReportCommand : public Command {
 public:
     void declare(CLI::App& sub) override {
         sub.add_option("NAME", name_, "The report (report --list lists them)");
         sub.add_flag("--list", list_, "List the reports, one a line");
-        sub.add_option("--category", category_, "The category of a report that takes one");
-        sub.add_option("--location", location_, "The location of a report that takes one");
-        sub.add_option("--owner", owner_, "The owner of a report that takes one");
-        sub.add_option("--from", from_, "The first purchase date (mm/dd/yy) of a report that takes dates");
-        sub.add_option("--to", to_, "The last purchase date (mm/dd/yy) of a report that takes dates");
+        chosen_.declare(sub, SelectionArgs::For::Report);
         sub.add_option("--rin", rin_, "The item number of the item sheet");
         sub.add_option("-o", output_,
                        "FILE.pdf, FILE.txt or FILE.prn (the raw printer stream); - for the text on "
@@ -233,11 +173,11 @@ public:
             std::uint8_t need;
             bool given;
             const char* option;
-        } options[] = {{NeedsCategory, !category_.empty(), "--category"},
-                       {NeedsLocation, !location_.empty(), "--location"},
-                       {NeedsOwner, !owner_.empty(), "--owner"},
-                       {NeedsDates, !from_.empty(), "--from"},
-                       {NeedsDates, !to_.empty(), "--to"},
+        } options[] = {{NeedsCategory, !chosen_.category.empty(), "--category"},
+                       {NeedsLocation, !chosen_.location.empty(), "--location"},
+                       {NeedsOwner, !chosen_.owner.empty(), "--owner"},
+                       {NeedsDates, !chosen_.from.empty(), "--from"},
+                       {NeedsDates, !chosen_.to.empty(), "--to"},
                        {NeedsItem, rin_.has_value(), "--rin"}};
         for (const auto& o : options) {
             if (o.given && !(report->needs & o.need)) throw UsageError("the report " + name_ + " takes no " + o.option);
@@ -248,26 +188,21 @@ public:
         Store store(Store::Need::All, cx.dataDir);
         resetGlobals();
         // The selections, in the buffers where the selection dialogs leave them.
-        HTF.STARTDATE = dateOption(from_, "from", *dayNumber(1, 1, kFirstYear));
-        HTF.ENDDATE = dateOption(to_, "to", *dayNumber(12, 31, kLastYear));
+        HTF.STARTDATE = dateOption(chosen_.from, "from", *dayNumber(1, 1, kFirstYear));
+        HTF.ENDDATE = dateOption(chosen_.to, "to", *dayNumber(12, 31, kLastYear));
         if (HTF.STARTDATE > HTF.ENDDATE) throw UsageError("--from is after --to");
         Str<25> category, owner;
         Str<20> location;
-        if (!category_.empty())
-            category = choose(category_, "category", ITEMCATS, HIC.CATEGORIZE, HIC.CATEGORY, HIF.CATEGORYORDR,
-                              HIF.ITEMCATEGORY);
-        if (!location_.empty())
-            location =
-                choose(location_, "location", LOCATION, HLF.LOCATOR, HLF.LOCATION, HIF.LOCATIONORDR, HIF.ITEMLOCATION);
-        if (!owner_.empty())
-            owner = choose(owner_, "owner", OWNERS, HOF.OWNERIDENT, HOF.OWNERNAME, HIF.OWNERORDER, HIF.OWNERNAME);
+        if (!chosen_.category.empty()) category = chooseCategory(chosen_.category);
+        if (!chosen_.location.empty()) location = chooseLocation(chosen_.location);
+        if (!chosen_.owner.empty()) owner = chooseOwner(chosen_.owner);
         // A range not given is the one the listed items span, so that the
         // heading says which dates the list covers.
-        if ((report->needs & NeedsDates) && (from_.empty() || to_.empty())) {
-            if (const auto span =
-                    datesListed(HTF.STARTDATE, HTF.ENDDATE, category.clip(), location.clip(), owner.clip())) {
-                if (from_.empty()) HTF.STARTDATE = span->first;
-                if (to_.empty()) HTF.ENDDATE = span->second;
+        if ((report->needs & NeedsDates) && (chosen_.from.empty() || chosen_.to.empty())) {
+            if (const auto span = datesListed(HTF.STARTDATE, HTF.ENDDATE, category.clip(), location.clip(),
+                                              owner.clip())) {
+                if (chosen_.from.empty()) HTF.STARTDATE = span->first;
+                if (chosen_.to.empty()) HTF.ENDDATE = span->second;
             }
         }
         // The item buffer holds the selections the lists start from.
@@ -304,7 +239,8 @@ public:
     }
 
 private:
-    std::string name_, category_, location_, owner_, from_, to_, output_, paper_;
+    std::string name_, output_, paper_;
+    SelectionArgs chosen_;
     std::optional<std::int32_t> rin_;
     bool list_ = false;
 };

@@ -37,7 +37,8 @@ set(DOMUSTAK_DEB_LIBRARIES
     libexif12
     libpoppler-glib8
     libglib2.0-0
-    zlib1g)
+    zlib1g
+    libzip4)
 # What every build of the package depends on besides libraries.
 set(DOMUSTAK_DEB_DEPENDS fonts-dejavu-core)
 

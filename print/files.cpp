@@ -66,6 +66,11 @@ bool replaceFile(const std::string& path, std::string_view data, std::string& er
 
 bool replaceFileBy(const std::string& path, const std::function<bool(const Put& put)>& produce, std::string& error) {
     FileWriter out(path);
+    // A file that cannot even be made is said before anything is produced.
+    if (!out.error().empty()) {
+        error = out.error();
+        return false;
+    }
     // Small pieces are gathered into writes of some size.
     std::string pending;
     constexpr std::size_t kChunk = 1 << 16;
