@@ -22,7 +22,7 @@ namespace dk::cli {
 
 namespace {
 
-constexpr std::array<CommandDef, 8> kCommands{{
+constexpr std::array<CommandDef, 13> kCommands{{
     {.name = "export",
      .help = "Write every item (or one lookup list) as CSV, JSON or a Homebox CSV",
      .make = makeExport},
@@ -35,6 +35,11 @@ constexpr std::array<CommandDef, 8> kCommands{{
      .help = "Print any of the program's reports into a PDF, a text or a printer stream file",
      .make = makeReport},
     {.name = "render", .help = "Make a printer stream (PRN) into a PDF or plain text", .make = makeRender},
+    {.name = "attach", .help = "Keep files (photos, receipts, manuals) with an item", .make = makeAttach},
+    {.name = "attachments", .help = "List the files kept with one item or every item", .make = makeAttachments},
+    {.name = "detach", .help = "Remove a file from an item (the file stays until prune)", .make = makeDetach},
+    {.name = "extract", .help = "Copy the files kept with an item out of the data folder", .make = makeExtract},
+    {.name = "prune", .help = "Move stored files that no item links into a folder of their own", .make = makePrune},
 }};
 
 // Back to the directory the command was started in, however it ends.

@@ -73,6 +73,11 @@ std::unique_ptr<Command> makeVerify();
 std::unique_ptr<Command> makeRestore();
 std::unique_ptr<Command> makeReport();
 std::unique_ptr<Command> makeRender();
+std::unique_ptr<Command> makeAttach();
+std::unique_ptr<Command> makeAttachments();
+std::unique_ptr<Command> makeDetach();
+std::unique_ptr<Command> makeExtract();
+std::unique_ptr<Command> makePrune();
 
 // The version line, "domustak-cli 2.0".
 std::string versionLine();

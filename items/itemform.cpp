@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "attachments/links.h"
 #include "base/fileerrors.h"
 #include "base/values.h"
 #include "data/files.h"
@@ -194,6 +195,7 @@ bool save(Screen& scr) {
         return true;
     }
     const Write& w = kWrites[std::size_t(action - 1)];
+    const std::int32_t rin = HIF.RIN;
     (ITEMFILE.*w.write)();
     if (ERRORCODE() == err::DuplicateKey) {
         MESSAGELINE = ERROR();
@@ -202,6 +204,14 @@ bool save(Screen& scr) {
         return false;
     }
     if (ERRORCODE() != 0) STOP("Error: " + ERROR() + " " + std::string(w.operation));
+    // A deleted item's links go after it (ITEMDOCS is a file of its own:
+    // no transaction spans the two). Should that fail, or the program stop
+    // between the two, opening ITEMDOCS removes the links left without
+    // their item; the attached files stay until they are pruned.
+    if (w.write == &KeyedFile::DELETE && ERRORCODE() == 0) {
+        attach::removeLinksOf(rin);
+        clearError();
+    }
     ACTIONCODE = 0;
     return true;
 }
