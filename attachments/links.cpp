@@ -17,8 +17,8 @@ namespace {
 
 #define DK_FIELD(F) describeField<decltype(DocRecord::F)>(#F, offsetof(DocRecord, F))
 constexpr std::array kDocFields{
-    DK_FIELD(RIN),      DK_FIELD(DOCSEQ), DK_FIELD(DOCKIND), DK_FIELD(CAPTION),
-    DK_FIELD(FILENAME), DK_FIELD(FILESIZE), DK_FIELD(SHA256), DK_FIELD(DATEADDED),
+    DK_FIELD(RIN),      DK_FIELD(DOCSEQ),   DK_FIELD(DOCKIND), DK_FIELD(CAPTION),
+    DK_FIELD(FILENAME), DK_FIELD(FILESIZE), DK_FIELD(SHA256),  DK_FIELD(DATEADDED),
 };
 #undef DK_FIELD
 
@@ -63,21 +63,34 @@ constexpr std::array<std::pair<Kind, std::string_view>, 5> kKinds{{
 }};
 // clang-format on
 
+// The error of a failed operation, kept across the clean-up after it
+// (a rollback, a close) and put back.
+class HeldError {
+public:
+    HeldError() : code_(ERRORCODE()), text_(ERROR()) {}
+    void restore() const {
+        if (code_)
+            setError(code_, code_ == err::Other ? text_ : "");
+        else
+            clearError();
+    }
+
+private:
+    int code_;
+    std::string text_;
+};
+
 // The item buffer, its memo and its place in ITEMFILE, put back when the
 // sweep has looked items up, so that a form working in it goes on.
 class KeepItem {
 public:
     KeepItem() : record_(HIF.RECORD), notes_(HIF.NOTES), pointer_(ITEMFILE.POINTER()) {}
     ~KeepItem() {
-        const int code = ERRORCODE();
-        const std::string text = ERROR();
+        const HeldError held;
         if (pointer_ != 0) ITEMFILE.GET(pointer_);
         HIF.RECORD = record_;
         HIF.NOTES = notes_;
-        if (code)
-            setError(code, code == err::Other ? text : "");
-        else
-            clearError();
+        held.restore();
     }
     KeepItem(const KeepItem&) = delete;
     KeepItem& operator=(const KeepItem&) = delete;
@@ -105,10 +118,9 @@ bool deleteAll(const std::vector<long>& positions) {
         ITEMDOCS.GET(p);
         if (ERRORCODE() == 0) ITEMDOCS.DELETE();
         if (ERRORCODE()) {
-            const int code = ERRORCODE();
-            const std::string text = ERROR();
+            const HeldError held;
             ITEMDOCS.ROLLBACK();
-            setError(code, code == err::Other ? text : "");
+            held.restore();
             return false;
         }
     }
@@ -160,18 +172,10 @@ bool openLinks(bool create) {
     ITEMDOCS.OPEN();
     if (ERRORCODE() == err::FileNotFound && create) ITEMDOCS.CREATE();
     if (ERRORCODE() == err::RebuildKeys) ITEMDOCS.BUILD();
-    if (ERRORCODE()) {
-        const int code = ERRORCODE();
-        const std::string text = ERROR();
+    if (ERRORCODE() || (ITEMFILE.isOpen() && sweepOrphans() < 0)) {
+        const HeldError held;
         ITEMDOCS.CLOSE();
-        setError(code, code == err::Other ? text : "");
-        return false;
-    }
-    if (ITEMFILE.isOpen() && sweepOrphans() < 0) {
-        const int code = ERRORCODE();
-        const std::string text = ERROR();
-        ITEMDOCS.CLOSE();
-        setError(code, code == err::Other ? text : "");
+        held.restore();
         return false;
     }
     clearError();
@@ -238,7 +242,6 @@ long sweepOrphans() {
 }
 
 bool removeLinksOf(std::int32_t rin) {
-    const bool wasOpen = ITEMDOCS.isOpen();
     if (!openLinks(false)) {
         if (ERRORCODE() == err::FileNotFound) {
             clearError();
@@ -256,14 +259,7 @@ bool removeLinksOf(std::int32_t rin) {
         positions.push_back(ITEMDOCS.POINTER());
     }
     clearError();
-    const bool ok = deleteAll(positions);
-    if (!wasOpen) {
-        const int code = ERRORCODE();
-        const std::string text = ERROR();
-        ITEMDOCS.CLOSE();
-        if (code) setError(code, code == err::Other ? text : "");
-    }
-    return ok;
+    return deleteAll(positions);
 }
 
 }  // namespace dk::attach

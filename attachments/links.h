@@ -19,13 +19,13 @@ namespace dk {
 // ---- ITEMDOCS, "ITEMDOCS.DAT", prefix HDF: the files kept with items --------
 
 struct DocRecord {
-    std::int32_t RIN = 0;     // the item's number (HIF.RIN)
-    std::int32_t DOCSEQ = 0;  // 1, 2, ... within the item
-    Str<8> DOCKIND;           // photo, receipt, manual, warranty, other
-    Str<60> CAPTION;          // code page 437
-    Str<80> FILENAME;         // the original name, code page 437
+    std::int32_t RIN = 0;       // the item's number (HIF.RIN)
+    std::int32_t DOCSEQ = 0;    // 1, 2, ... within the item
+    Str<8> DOCKIND;             // photo, receipt, manual, warranty, other
+    Str<60> CAPTION;            // code page 437
+    Str<80> FILENAME;           // the original name, code page 437
     std::int32_t FILESIZE = 0;  // bytes
-    Str<64> SHA256;           // lower-case hexadecimal: the stored file's name
+    Str<64> SHA256;             // lower-case hexadecimal: the stored file's name
     Day DATEADDED = 0;
     bool operator==(const DocRecord&) const = default;
 };
@@ -49,7 +49,7 @@ namespace dk::attach {
 
 // What a file kept with an item is to its owner.
 enum class Kind { Photo, Receipt, Manual, Warranty, Other };
-std::string_view kindName(Kind k);                    // "photo"
+std::string_view kindName(Kind k);                     // "photo"
 std::optional<Kind> kindNamed(std::string_view name);  // any case
 // Every kind, in the order above.
 const std::vector<Kind>& kinds();
@@ -89,8 +89,8 @@ bool linked(const std::string& sha256);
 long sweepOrphans();
 // Removes every link of one item as one transaction (nothing when
 // ITEMDOCS.DAT is not there). False with ERRORCODE() set when it failed;
-// the file is then as it was. The file is opened for this and closed
-// again when it was not open.
+// the file is then as it was. The file is opened for this when it is not
+// open, and stays open (the program's end closes it, as it does the five).
 bool removeLinksOf(std::int32_t rin);
 
 }  // namespace dk::attach

@@ -45,7 +45,8 @@ std::uint32_t bigEndian32(std::string_view s, std::size_t at) {
 // The orientation in a JPEG's EXIF block; 1 when there is none or it is
 // out of range.
 int exifOrientation(const std::string& bytes) {
-    ExifData* data = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(bytes.data()), unsigned(bytes.size()));
+    ExifData* data =
+        exif_data_new_from_data(reinterpret_cast<const unsigned char*>(bytes.data()), unsigned(bytes.size()));
     if (!data) return 1;
     int orientation = 1;
     if (ExifEntry* e = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
@@ -229,9 +230,9 @@ ImageInfo imageInfo(const std::string& path) {
         const std::string bytes = readWhole(path);
         TjHandle tj;
         int subsamp = 0, colorspace = 0;
-        if (!tj.h || tjDecompressHeader3(tj.h, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                         (unsigned long)bytes.size(), &info.width, &info.height, &subsamp,
-                                         &colorspace) != 0)
+        if (!tj.h ||
+            tjDecompressHeader3(tj.h, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size(),
+                                &info.width, &info.height, &subsamp, &colorspace) != 0)
             throw MediaError(path + ": not a JPEG picture that can be read");
         info.orientation = exifOrientation(bytes);
         return info;
@@ -340,6 +341,19 @@ Pixels renderPdfPage(const std::string& path, int n, int maxWidth, int maxHeight
         throw MediaError(path + ": page " + std::to_string(n) + " cannot be drawn (" + cairo_status_to_string(status) +
                          ")");
     return fromSurface(s.get());
+}
+
+void drawPdfPage(const std::string& path, int n, cairo_t* cr) {
+    if (formatOfFile(path) != Format::Pdf) throw MediaError(path + ": not a PDF");
+    PdfDocument pdf(path);
+    PopplerPage* page = pdf.page(path, n);
+    cairo_save(cr);
+    poppler_page_render_for_printing(page, cr);
+    cairo_restore(cr);
+    g_object_unref(page);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        throw MediaError(path + ": page " + std::to_string(n) + " cannot be drawn (" +
+                         cairo_status_to_string(cairo_status(cr)) + ")");
 }
 
 }  // namespace dk::attach

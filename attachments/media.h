@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+typedef struct _cairo cairo_t;
+
 namespace dk::attach {
 
 enum class Format { Jpeg, Png, Heif, Webp, Pdf, Other };
@@ -46,7 +48,9 @@ ImageInfo imageInfo(const std::string& path);
 struct Pixels {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
-    const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    }
 };
 // A picture decoded and turned upright by its orientation. Throws MediaError.
 Pixels decodeUpright(const std::string& path);
@@ -63,5 +67,9 @@ PageSize pdfPageSize(const std::string& path, int page);
 // Page (1 is the first) drawn on white, scaled so that it fits within
 // maxWidth x maxHeight pixels. Throws MediaError.
 Pixels renderPdfPage(const std::string& path, int page, int maxWidth, int maxHeight);
+// Page drawn as vectors on a cairo context (a PDF being made, say), at its
+// size in points from the context's origin; the context is saved and
+// restored around it. Throws MediaError.
+void drawPdfPage(const std::string& path, int page, cairo_t* cr);
 
 }  // namespace dk::attach

@@ -46,9 +46,8 @@ std::string hex(sha256_ctx& ctx) {
 }
 
 bool isHash(std::string_view s) {
-    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return s.size() == 64 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // A file descriptor closed when it goes.
@@ -245,7 +244,8 @@ std::string storedExtension(std::string_view name) {
 Stored store(const std::string& source, std::string_view originalName) {
     auto fail = [&](const std::string& reason) -> Stored { throw StoreError(source + ": " + reason); };
     if (const std::string no = refusal(source); !no.empty()) return fail(no);
-    if (!ensureFolder(std::string(kFolder))) return fail("cannot make the folder " + std::string(kFolder) + ": " + why(errno));
+    if (!ensureFolder(std::string(kFolder)))
+        return fail("cannot make the folder " + std::string(kFolder) + ": " + why(errno));
     Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return fail("cannot be read: " + why(errno));
     std::string scratch;
@@ -336,8 +336,8 @@ std::string extractName(const Link& link) {
 
 void copyOut(const Link& link, const std::string& target) {
     const auto from = storedPath(link.sha256);
-    const std::string what =
-        "item " + std::to_string(link.rin) + " attachment " + std::to_string(link.seq) + " (" + cp437::toUtf8(link.name) + ")";
+    const std::string what = "item " + std::to_string(link.rin) + " attachment " + std::to_string(link.seq) + " (" +
+                             cp437::toUtf8(link.name) + ")";
     if (!from) throw StoreError(what + ": its stored file " + link.sha256 + " is missing");
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) throw StoreError(target + ": is there already; it is not written over");

@@ -46,7 +46,7 @@ std::string storedExtension(std::string_view name);
 struct Stored {
     std::string sha256;
     std::int64_t size = 0;
-    std::string path;  // relative to the data folder
+    std::string path;    // relative to the data folder
     bool added = false;  // false when the store had it already
 };
 // Copies a file into the store (nothing when the store has it already),

@@ -3,6 +3,9 @@
 // pages read as pixels, turned upright by the EXIF orientation.
 #include <gtest/gtest.h>
 
+#include <poppler.h>
+
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -48,8 +51,16 @@ TEST(Formats, AreToldByTheirFirstBytesWhateverTheName) {
         {"b.jpg", testmedia::png(8, 8), Format::Png},
         {"c.pdf", testmedia::webp(8, 8), Format::Webp},
         {"d.txt", testmedia::pdf(1, "x"), Format::Pdf},
-        {"e.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24), Format::Heif},
-        {"f.heic", std::string("\0\0\0\x18" "ftypisom\0\0\0\0isomiso2", 24), Format::Other},  // a video
+        {"e.heic",
+         std::string("\0\0\0\x18"
+                     "ftypheic\0\0\0\0mif1heic",
+                     24),
+         Format::Heif},
+        {"f.heic",
+         std::string("\0\0\0\x18"
+                     "ftypisom\0\0\0\0isomiso2",
+                     24),
+         Format::Other},  // a video
         {"g.jpg", "plain text, not a picture", Format::Other},
         {"h.jpg", "", Format::Other},
         {"i.webp", "RIFF\x10\0\0\0WAVEfmt ", Format::Other},
@@ -97,9 +108,9 @@ TEST(Pictures, AJpegIsTurnedUprightByEveryExifOrientation) {
         Rgb tl, tr, bl, br;
     };
     const Case cases[] = {
-        {1, kRed, kGreen, kBlue, kWhite},  {2, kGreen, kRed, kWhite, kBlue}, {3, kWhite, kBlue, kGreen, kRed},
-        {4, kBlue, kWhite, kRed, kGreen},  {5, kRed, kBlue, kGreen, kWhite}, {6, kBlue, kRed, kWhite, kGreen},
-        {7, kWhite, kGreen, kBlue, kRed},  {8, kGreen, kWhite, kRed, kBlue},
+        {1, kRed, kGreen, kBlue, kWhite}, {2, kGreen, kRed, kWhite, kBlue}, {3, kWhite, kBlue, kGreen, kRed},
+        {4, kBlue, kWhite, kRed, kGreen}, {5, kRed, kBlue, kGreen, kWhite}, {6, kBlue, kRed, kWhite, kGreen},
+        {7, kWhite, kGreen, kBlue, kRed}, {8, kGreen, kWhite, kRed, kBlue},
     };
     const std::string stored = testmedia::jpeg(64, 32);
     for (const Case& c : cases) {
@@ -142,7 +153,9 @@ TEST(Pictures, DamagedOrForeignFilesAreRefusedWithTheirName) {
     const std::string good = testmedia::jpeg(32, 32);
     writeFile("cut.jpg", good.substr(0, 20));
     writeFile("bad.png", "\x89PNG\r\n\x1A\n garbage");
-    writeFile("bad.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24));
+    writeFile("bad.heic", std::string("\0\0\0\x18"
+                                      "ftypheic\0\0\0\0mif1heic",
+                                      24));
     writeFile("text.txt", "hello");
     for (const char* name : {"cut.jpg", "bad.png", "bad.heic", "text.txt", "missing.jpg"}) {
         try {
@@ -179,6 +192,32 @@ TEST(Pdf, PagesCountedAndDrawnToFit) {
     EXPECT_THROW(pdfPages("broken.pdf"), MediaError);
     writeFile("photo.jpg", testmedia::jpeg(8, 8));
     EXPECT_THROW(pdfPages("photo.jpg"), MediaError);
+}
+
+// A receipt's page drawn into a new PDF stays text: its words read back.
+TEST(Pdf, APageDrawnIntoAnotherPdfKeepsItsText) {
+    TestDir dir;
+    writeFile("receipt.pdf", testmedia::pdf(2, "RECEIPT 4711"));
+    cairo_surface_t* s = cairo_pdf_surface_create("pack.pdf", 595, 842);
+    cairo_t* cr = cairo_create(s);
+    drawPdfPage("receipt.pdf", 2, cr);
+    cairo_show_page(cr);
+    EXPECT_THROW(drawPdfPage("receipt.pdf", 3, cr), MediaError);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    ASSERT_EQ(pdfPages("pack.pdf"), 1);
+    char path[PATH_MAX];
+    ASSERT_NE(::realpath("pack.pdf", path), nullptr);
+    gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+    PopplerDocument* doc = poppler_document_new_from_file(uri, nullptr, nullptr);
+    g_free(uri);
+    ASSERT_NE(doc, nullptr);
+    PopplerPage* page = poppler_document_get_page(doc, 0);
+    gchar* text = poppler_page_get_text(page);
+    EXPECT_NE(std::string(text).find("RECEIPT 4711 page 2"), std::string::npos) << text;
+    g_free(text);
+    g_object_unref(page);
+    g_object_unref(doc);
 }
 
 }  // namespace

@@ -55,11 +55,11 @@ inline std::string jpeg(int w, int h, int quality = 95) {
 // An APP1 Exif segment with IFD0 holding the orientation alone (little
 // endian), put right after the JPEG's SOI.
 inline std::string withOrientation(const std::string& jpegBytes, int orientation) {
-    std::string tiff("II*\0\x08\0\0\0", 8);               // header, IFD0 at 8
-    tiff += std::string("\x01\0", 2);                      // one entry
-    tiff += std::string("\x12\x01\x03\0\x01\0\0\0", 8);    // 0x0112 SHORT x1
+    std::string tiff("II*\0\x08\0\0\0", 8);                   // header, IFD0 at 8
+    tiff += std::string("\x01\0", 2);                         // one entry
+    tiff += std::string("\x12\x01\x03\0\x01\0\0\0", 8);       // 0x0112 SHORT x1
     tiff += char(orientation), tiff += std::string(3, '\0');  // the value
-    tiff += std::string(4, '\0');                          // no next IFD
+    tiff += std::string(4, '\0');                             // no next IFD
     const std::string body = std::string("Exif\0\0", 6) + tiff;
     const std::size_t length = body.size() + 2;
     std::string app1 = std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 255) + body;
@@ -72,8 +72,8 @@ inline cairo_status_t appendTo(void* closure, const unsigned char* data, unsigne
 }
 
 inline void paintBlocks(cairo_t* cr, double w, double h) {
-    const std::array<std::pair<Rgb, std::array<double, 2>>, 4> blocks{{
-        {kRed, {0, 0}}, {kGreen, {w / 2, 0}}, {kBlue, {0, h / 2}}, {kWhite, {w / 2, h / 2}}}};
+    const std::array<std::pair<Rgb, std::array<double, 2>>, 4> blocks{
+        {{kRed, {0, 0}}, {kGreen, {w / 2, 0}}, {kBlue, {0, h / 2}}, {kWhite, {w / 2, h / 2}}}};
     for (const auto& [c, at] : blocks) {
         cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
         cairo_rectangle(cr, at[0], at[1], w / 2, h / 2);
