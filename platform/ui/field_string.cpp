@@ -21,7 +21,12 @@ public:
           width_(int(b_.size())),
           shownWidth_(f.element().picture->width),
           row_(f.row()),
-          col_(f.col()) {}
+          col_(f.col()) {
+        if (f.element().options & opt::cursorAtEnd) {
+            const std::size_t last = b_.find_last_not_of(' ');
+            p_ = last == std::string::npos ? 0 : std::min(int(last) + 1, width_ - 1);
+        }
+    }
 
     void show() override {
         if (p_ < offset_) offset_ = p_;

@@ -72,6 +72,7 @@ inline constexpr unsigned autoComplete = 16;  // typing the last position (or Ta
 inline constexpr unsigned insert = 32;        // typing inserts while selected
 inline constexpr unsigned overwrite = 64;     // typing overwrites while selected
 inline constexpr unsigned wordWrap = 128;     // text box: words that reach a row's end move down
+inline constexpr unsigned cursorAtEnd = 256;  // string entry: the cursor starts after the last non-blank
 }  // namespace opt
 
 // ---- Variables -------------------------------------------------------------
