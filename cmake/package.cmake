@@ -27,7 +27,9 @@ set(DOMUSTAK_DEB_LIBRARIES
     libsqlite3-0
     libcairo2
     libfreetype6
-    libnettle8)
+    libnettle8
+    libchafa0
+    libglib2.0-0)
 # What every build of the package depends on besides libraries.
 set(DOMUSTAK_DEB_DEPENDS fonts-dejavu-core)
 
