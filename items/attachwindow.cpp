@@ -49,6 +49,7 @@ constexpr int kTop = 5, kListRow = 10, kPageRows = 10;
 // Fields: 1 and 2 placeholders, 3 the bar, 4 the placeholder a declined
 // confirm backs out to, 5 the confirm's pause, 6 the pause of an empty list.
 constexpr int kBar = 3, kDeclined = 4, kConfirm = 5, kEmpty = 6;
+constexpr std::uint8_t kPanel = 0x71, kBarColor = 0x1F;
 
 ScreenDef listScreen(int& index) {
     const Origin at{kTop, kLeft};
@@ -78,7 +79,7 @@ ScreenDef listScreen(int& index) {
         .placeholder(foot, hidden)
         .placeholder(foot, hidden)
         .repeat(kPageRows, 1, 1, 0, index)
-        .pointBar(at.row(kListRow), at.col(5), 1, 72, 0x71, 0x1F)
+        .pointBar(at.row(kListRow), at.col(5), 1, 72, kPanel, kBarColor)
         .escape(CURRENT - 1)
         .string(at.row(kListRow), at.col(6), 70, "ROW", 0x71)
         .endRepeat()
@@ -383,6 +384,8 @@ private:
             if (at >= count) break;
             message_ = "Press Enter to Delete";
             doomed_ = at;
+            // The file asked about stays under the bar's colour.
+            rt().display.recolor(scr_->ROW(kBar), scr_->COL(kBar), 1, scr_->COLS(kBar), kBarColor);
             scr_->SELECT(kConfirm);
             return;
         case key::Up:
@@ -465,6 +468,7 @@ private:
     void toList() {
         Screen& scr = *scr_;
         const int bar = index_;
+        rt().display.recolor(kListRow, kLeft + 2, kPageRows, 72, kPanel);
         for (int i = 1; i <= kPageRows; ++i) {
             index_ = i;
             const std::size_t at = std::size_t(top_ + i - 1);

@@ -193,17 +193,20 @@ void sideCall(Screen& scr, const std::function<void()>& what) {
 }
 
 // F6: the files kept with the item, for an item already saved; an item
-// being added has none yet, and the message line says so.
+// being added has none yet, and the message line says so. The form comes
+// back as it was, its cursor where it stood.
 void attachments(Screen& scr) {
     if (ACTIONCODE == 1) {
         scr.UPDATE(scr.FIELD());
         MESSAGELINE = kSaveFirst;
         rt().beep();
         scr.SELECT(scr.FIELD());
+        scr.resumeAfterAlert();
         return;
     }
     const std::int32_t rin = HIF.RIN;
     sideCall(scr, [rin] { attachmentsWindow(rin); });
+    scr.resumeAfterAlert();  // the cursor where it stood
 }
 
 // Field 12: the request carried out. False when the form stays open (a

@@ -321,6 +321,11 @@ public:
     // F10 on a form: UPDATE every field, SELECT the current field and
     // start a complete-all pass from it.
     void completeAll();
+    // The next time the field that an armed key ended last (an entry or
+    // the text box) is accepted, its cursor starts where it stood when the
+    // key came, instead of at the field's start: a form goes on as it was
+    // before a window opened over it.
+    void resumeAfterAlert() { resumeField_ = alertField_; }
 
     // Display row and column of field n (a point bar: of the occurrence
     // named by its group's index), and its height and width.
@@ -390,6 +395,8 @@ private:
     int choice_ = 0;
     bool selectedJump_ = false;
     bool pass_ = false;
+    int alertField_ = 0, alertRow_ = 0, alertCol_ = 0;  // where an armed key found the cursor
+    int resumeField_ = 0;
     Screen* below_ = nullptr;
 };
 
