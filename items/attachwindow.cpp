@@ -53,11 +53,8 @@ constexpr std::uint8_t kPanel = 0x71, kBarColor = 0x1F;
 
 ScreenDef listScreen(int& index) {
     const Origin at{kTop, kLeft};
-    Rows inks{kTopInks,
-              "yyyyyyyyyyyyyyyyyyyyyyyyyyyrrrrrrrrrrrrrrrrrrrrryyyyyyyyyyyyyyyyyyyyyyyyyyys",
-              "yyyyyyyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwyyyyyyyyyyyyyyyyyyyyyys",
-              kBoxInks,
-              kBoxInks};
+    Rows inks{kTopInks, "yyyyyyyyyyyyyyyyyyyyyyyyyyyrrrrrrrrrrrrrrrrrrrrryyyyyyyyyyyyyyyyyyyyyyyyyyys",
+              "yyyyyyyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwyyyyyyyyyyyyyyyyyyyyyys", kBoxInks, kBoxInks};
     inks.insert(inks.end(), kPageRows, kPanelInks);
     inks.insert(inks.end(), 3, kBoxInks);
     inks.push_back(kShadowInks);
@@ -144,13 +141,12 @@ ScreenDef addScreen(std::string& path, std::string& caption) {
                   "├────────────────────────┬───────────────────────┬────────────────────────┤",
                   "│   TAB = complete name  │  ENTER = next field   │  F-10 = ADD file       │",
                   "└────────────────────────┴───────────────────────┴────────────────────────┘", ""},
-                 {kTopInks, kPanelInks, kPanelInks, kPanelInks, kBoxInks, kBoxInks, kBoxInks, kShadowInks}, kInks,
-                 "_~")
+                 {kTopInks, kPanelInks, kPanelInks, kPanelInks, kBoxInks, kBoxInks, kBoxInks, kShadowInks}, kInks, "_~")
         .string(at.row(16), at.col(6), 70, "MESSAGE", 0x74)
         .placeholder(at.row(19), at.col(76))
         .entry(at.row(14), at.col(15), "@S60", Var(path, 255), opt::cursorAtEnd, 0x70, 0x0F)
-        .entry(at.row(15), at.col(15), "@S60", Var(caption, 60), opt::upper | opt::leftJustify | opt::cursorAtEnd,
-               0x70, 0x0F)
+        .entry(at.row(15), at.col(15), "@S60", Var(caption, 60), opt::upper | opt::leftJustify | opt::cursorAtEnd, 0x70,
+               0x0F)
         .placeholder(at.row(19), at.col(76));
 }
 
@@ -224,31 +220,30 @@ ScreenDef detailsScreen() {
     Rows inks{kTopInks};
     inks.insert(inks.end(), 9, kPanelInks);
     inks.insert(inks.end(), {kBoxInks, kShadowInks});
-    ScreenDef def =
-        ScreenDef(12, kWidth, top, kLeft, 0x71)
-            .window()
-            .picture(1, 1,
-                     {"┌──────────────────────── FILE KEPT WITH THE ITEM ────────────────────────┐",
-                      "│  Kind      ~~~~~~~~                                                     │",
-                      "│  Caption   ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
-                      "│  Name      ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
-                      "│  Size      ~~~~~~~~~~~~~~~~~~~~              Added     ########         │",
-                      "│                                                                         │",
-                      "│  Kept at   ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
-                      "│            ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
-                      "│            ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
-                      "│  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
-                      "└─────────────────────────────────────────────────────────────────────────┘", ""},
-                     inks, kInks, "~#")
-            .string(at.row(9), at.col(16), 8, "KIND")
-            .string(at.row(10), at.col(16), 60, "CAPTION")
-            .string(at.row(11), at.col(16), 60, "NAME")
-            .string(at.row(12), at.col(16), 20, "SIZE")
-            .display(at.row(12), at.col(60), "@D1", "ADDED")
-            .string(at.row(14), at.col(16), 60, "PATH1")
-            .string(at.row(15), at.col(16), 60, "PATH2")
-            .string(at.row(16), at.col(16), 60, "PATH3")
-            .string(at.row(17), at.col(6), 70, "NOTE", 0x74);
+    ScreenDef def = ScreenDef(12, kWidth, top, kLeft, 0x71)
+                        .window()
+                        .picture(1, 1,
+                                 {"┌──────────────────────── FILE KEPT WITH THE ITEM ────────────────────────┐",
+                                  "│  Kind      ~~~~~~~~                                                     │",
+                                  "│  Caption   ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
+                                  "│  Name      ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
+                                  "│  Size      ~~~~~~~~~~~~~~~~~~~~              Added     ########         │",
+                                  "│                                                                         │",
+                                  "│  Kept at   ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
+                                  "│            ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
+                                  "│            ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
+                                  "│  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
+                                  "└─────────────────────────────────────────────────────────────────────────┘", ""},
+                                 inks, kInks, "~#")
+                        .string(at.row(9), at.col(16), 8, "KIND")
+                        .string(at.row(10), at.col(16), 60, "CAPTION")
+                        .string(at.row(11), at.col(16), 60, "NAME")
+                        .string(at.row(12), at.col(16), 20, "SIZE")
+                        .display(at.row(12), at.col(60), "@D1", "ADDED")
+                        .string(at.row(14), at.col(16), 60, "PATH1")
+                        .string(at.row(15), at.col(16), 60, "PATH2")
+                        .string(at.row(16), at.col(16), 60, "PATH3")
+                        .string(at.row(17), at.col(6), 70, "NOTE", 0x74);
     return def.placeholder(at.row(18), at.col(31)).pause(at.row(18), at.col(31), " Press any key to go on ", 0x1E);
 }
 

@@ -527,10 +527,10 @@ struct TerminalBackend::Impl {
     bool small = false, noticeShown = false;
     KeyDecoder decoder;
     std::optional<Graphics> graphics;  // the terminal's answer, once asked
-    std::optional<KeyCode> ahead;   // a key peeked at and not yet taken
-    unsigned aheadPaste = 0;        // the paste it came from, 0 none
-    unsigned takenPaste = 0;        // the paste the key last taken came from, 0 none
-    long lastLook = -kLookEveryMs;  // when a look without waiting last asked the terminal
+    std::optional<KeyCode> ahead;      // a key peeked at and not yet taken
+    unsigned aheadPaste = 0;           // the paste it came from, 0 none
+    unsigned takenPaste = 0;           // the paste the key last taken came from, 0 none
+    long lastLook = -kLookEveryMs;     // when a look without waiting last asked the terminal
     int wakeRead = -1, wakeWrite = -1;
 
     void write(std::string_view bytes) {

@@ -26,8 +26,8 @@ public:
             const std::size_t last = b_.find_last_not_of(' ');
             p_ = last == std::string::npos ? 0 : std::min(int(last) + 1, width_ - 1);
         }
-        if (const auto at = f.resumeCursor(); at && at->first == row_ && at->second >= col_ &&
-                                                at->second < col_ + std::min(shownWidth_, width_))
+        if (const auto at = f.resumeCursor();
+            at && at->first == row_ && at->second >= col_ && at->second < col_ + std::min(shownWidth_, width_))
             p_ = at->second - col_;
     }
 

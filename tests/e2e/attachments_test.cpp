@@ -33,8 +33,7 @@ public:
         path = tmpl;
         std::ofstream(path + "/items.csv") << "name,category,location,owner,purchase_date,cost\n"
                                               "CHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n";
-        std::ofstream(path + "/photo.jpg", std::ios::binary)
-            << testmedia::withOrientation(testmedia::jpeg(160, 80), 6);
+        std::ofstream(path + "/photo.jpg", std::ios::binary) << testmedia::withOrientation(testmedia::jpeg(160, 80), 6);
     }
     ~Folder() {
         std::error_code ec;

@@ -113,21 +113,18 @@ golden::Screen windowOver(const std::vector<std::string>& listRows, int bar = 1)
                       "├─────────────────────────────────────────────────────────────────────────┤",
                       "│  Kind      Caption                                       Size   Added   │"},
                      {},
-                     {{'y', 0x1E}, {'r', 0x74}, {'w', 0x1F}, {'g', 0x71}, {'b', 0x1F}, {'s', 0x08},
-                      {'z', 0x00}}};
+                     {{'y', 0x1E}, {'r', 0x74}, {'w', 0x1F}, {'g', 0x71}, {'b', 0x1F}, {'s', 0x08}, {'z', 0x00}}};
     for (std::size_t i = 0; i < 10; ++i)
-        g.text.push_back(i < listRows.size() ? listRows[i]
-                                             : "│                                                                         │");
+        g.text.push_back(i < listRows.size()
+                             ? listRows[i]
+                             : "│                                                                         │");
     for (const char* r : {"├────────────────────────┬───────────────────────┬────────────────────────┤",
                           "│   INS = ADD file       │  ENTER = SHOW file    │  DEL = REMOVE file     │",
                           "└────────────────────────┴───────────────────────┴────────────────────────┘", ""})
         g.text.emplace_back(r);
     const std::string bars(75, 'y');
-    g.attrs = {bars + "z",
-               std::string(27, 'y') + std::string(21, 'r') + std::string(27, 'y') + "s",
-               std::string(23, 'y') + std::string(30, 'w') + std::string(22, 'y') + "s",
-               bars + "s",
-               bars + "s"};
+    g.attrs = {bars + "z", std::string(27, 'y') + std::string(21, 'r') + std::string(27, 'y') + "s",
+               std::string(23, 'y') + std::string(30, 'w') + std::string(22, 'y') + "s", bars + "s", bars + "s"};
     for (int r = 0; r < 10; ++r) g.attrs.push_back("y" + std::string(73, 'g') + "ys");
     if (!listRows.empty()) g.attrs[std::size_t(4 + bar)] = "yg" + std::string(72, 'b') + "ys";
     for (int r = 0; r < 3; ++r) g.attrs.push_back(bars + "s");
@@ -194,7 +191,8 @@ TEST_F(AttachWindowTest, AnItemNotYetSavedIsSavedFirst) {
         runForm(v.procedure, 1);
         ASSERT_EQ(shots.size(), 6u);
         EXPECT_EQ(hb.beeps(), beeps + 1);
-        golden::Screen message{6 - v.shift, 26, {"    Save the record first     "}, {std::string(30, 'w')}, {{'w', 0x1F}}};
+        golden::Screen message{
+            6 - v.shift, 26, {"    Save the record first     "}, {std::string(30, 'w')}, {{'w', 0x1F}}};
         EXPECT_TRUE(golden::matches(at(5), message, &at(4)));
         EXPECT_EQ(textAt(at(5), 8 - v.shift, 17, 25), "LAMP");
         EXPECT_EQ(cursors[5], cursors[4]);
@@ -218,8 +216,8 @@ TEST(CompletePath, AsAShellCompletesFileNames) {
         {"pics/k", "pics/kitchen-", 2},         // several: as far as they agree
         {"pics/kitchen-", "pics/kitchen-", 2},  // nothing more to add
         {"pics/o", "pics/old/", 1},
-        {"pics/x", "pics/x", 0},                // none
-        {"pics/.h", "pics/.hidden", 1},         // hidden names only when asked for
+        {"pics/x", "pics/x", 0},         // none
+        {"pics/.h", "pics/.hidden", 1},  // hidden names only when asked for
         {"pics/", "pics/", 4},
         {"nowhere/a", "nowhere/a", 0},
         {"r", "receipt.pdf", 1},
@@ -262,27 +260,21 @@ TEST_F(AttachWindowTest, InsAddsAFileWhoseNameTabCompletes) {
     EXPECT_EQ(got[0].caption, "BY THE SINK");
     EXPECT_EQ(got[0].kind, attach::Kind::Photo);
     // The file name as Tab left it, the cursor after it.
-    const golden::Screen dialog{13,
-                                3,
-                                {"┌─────────────────────────────── ADD A FILE ──────────────────────────────┐",
-                                 "│  File     pics/                                                         │",
-                                 "│  Caption                                                                │",
-                                 "│                                                                         │",
-                                 "├────────────────────────┬───────────────────────┬────────────────────────┤",
-                                 "│   TAB = complete name  │  ENTER = next field   │  F-10 = ADD file       │",
-                                 "└────────────────────────┴───────────────────────┴────────────────────────┘",
-                                 ""},
-                                {std::string(75, 'y') + "z", "yg" + std::string(10, 'g') + std::string(60, 'f') + "ggys",
-                                 "yg" + std::string(10, 'g') + std::string(60, 'e') + "ggys",
-                                 "ygg" + std::string(70, 'r') + "gys", std::string(75, 'y') + "s",
-                                 std::string(75, 'y') + "s", std::string(75, 'y') + "s", "z" + std::string(75, 's')},
-                                {{'y', 0x1E},
-                                 {'g', 0x71},
-                                 {'r', 0x74},
-                                 {'e', 0x70},
-                                 {'f', 0x0F},
-                                 {'s', 0x08},
-                                 {'z', 0x00}}};
+    const golden::Screen dialog{
+        13,
+        3,
+        {"┌─────────────────────────────── ADD A FILE ──────────────────────────────┐",
+         "│  File     pics/                                                         │",
+         "│  Caption                                                                │",
+         "│                                                                         │",
+         "├────────────────────────┬───────────────────────┬────────────────────────┤",
+         "│   TAB = complete name  │  ENTER = next field   │  F-10 = ADD file       │",
+         "└────────────────────────┴───────────────────────┴────────────────────────┘", ""},
+        {std::string(75, 'y') + "z", "yg" + std::string(10, 'g') + std::string(60, 'f') + "ggys",
+         "yg" + std::string(10, 'g') + std::string(60, 'e') + "ggys", "ygg" + std::string(70, 'r') + "gys",
+         std::string(75, 'y') + "s", std::string(75, 'y') + "s", std::string(75, 'y') + "s",
+         "z" + std::string(75, 's')},
+        {{'y', 0x1E}, {'g', 0x71}, {'r', 0x74}, {'e', 0x70}, {'f', 0x0F}, {'s', 0x08}, {'z', 0x00}}};
     EXPECT_TRUE(golden::matches(at(5), dialog, &at(1)));
     EXPECT_EQ(cursors[5], std::make_pair(14, 20));
     EXPECT_EQ(textAt(at(7), 14, 15, 60), "pics/kitchen-");
@@ -301,7 +293,7 @@ TEST_F(AttachWindowTest, AFileThatCannotBeAddedIsNamedWithTheReason) {
     std::filesystem::create_directories("pics");
     keys({kF6, key::Ins});
     type("pics");
-    keys({key::Enter});  // a folder
+    keys({key::Enter});                    // a folder
     keys({key::Esc, key::Esc, key::Esc});  // the name kept as refused: out of the dialog, the window, the form
     runForm(proc::ITEMFORM, 2);
     EXPECT_EQ(textAt(at(7), 16, 6, 70), "pics: is a folder");
