@@ -12,6 +12,8 @@
 #include <memory>
 #include <string_view>
 
+#include "base/cp437.h"
+
 namespace dk::photo {
 
 namespace {
@@ -31,24 +33,6 @@ template <typename T>
 using Owned = std::unique_ptr<T, Unref>;
 
 std::string cup(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 int colourOrBlack(int index, int count) { return index >= 0 && index < count ? index : kBlack; }
 
@@ -96,7 +80,7 @@ std::string symbols(ChafaCanvas* canvas, Fit f) {
             bg = colourOrBlack(bg, 8);
             if (fg != fgNow || bg != bgNow) out += sgr(fg, bg);
             fgNow = fg, bgNow = bg;
-            appendUtf8(out, char32_t(c));
+            cp437::appendUtf8(out, char32_t(c));
         }
         out += "\x1b[0m";
     }
