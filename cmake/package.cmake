@@ -38,7 +38,8 @@ set(DOMUSTAK_DEB_LIBRARIES
     libpoppler-glib8
     libglib2.0-0
     zlib1g
-    libzip4)
+    libzip4
+    libchafa0)
 # What every build of the package depends on besides libraries.
 set(DOMUSTAK_DEB_DEPENDS fonts-dejavu-core)
 

@@ -35,7 +35,7 @@ private:
     X(START)                                                                                                          \
     X(INVENTORY) X(PRINTMENU) X(PRTALLMENU) X(RPTALLMENU) /* help */                                                  \
         X(LOOKUPHELP) X(NEWTABLEHELP) X(TABLEHELP) X(LISTINGHELP) X(FORMHELP) X(ADDHELP) X(EDITHELP) X(DELETEHELP)    \
-            X(PRINTHELP) X(NORECORD)                                                 /* lookups */                    \
+            X(PRINTHELP) X(ATTACHHELP) X(NORECORD)                                   /* lookups */                    \
         X(LOCATIONS) X(CATEGORIES) X(OWNERS) X(LOCATIONFORM) X(CATFORM) X(OWNERFORM) /* items */                      \
         X(VIEWALL) X(ITEMFORM) X(ITEMVIEW) X(ITEMCATS) X(ITEMLOCALE) X(ITEMOWNER) X(ITEMCATOWN) X(ITEMCATLOC)         \
             X(ITEMOWNLOC) X(ITEMCOMBINED) X(ASKDATES) X(ASKCATEGORY) X(ASKLOCATION) X(ASKOWNER) X(ASKCATOWNER)        \

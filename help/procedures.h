@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The help pages and the empty-list notice: LOOKUPHELP, NEWTABLEHELP,
 // TABLEHELP, LISTINGHELP, FORMHELP with ADDHELP, EDITHELP, DELETEHELP and
-// PRINTHELP, and NORECORD.
+// PRINTHELP, ATTACHHELP (the item's attachments), and NORECORD.
 #pragma once
 
 namespace dk {

@@ -5,6 +5,7 @@
 #include "items/itemform.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "frame/directory.h"
 #include "frame/globals.h"
 #include "help/messages.h"
+#include "items/attachwindow.h"
 #include "items/window.h"
 #include "ui/screen.h"
 
@@ -80,6 +82,9 @@ const std::array<Write, 3> kWrites{{
 }};
 
 constexpr int kName = 2, kSave = 12, kConfirm = 13;
+// F6 opens the item's attachments; before the item's first save it says:
+constexpr KeyCode kAttachKey = key::F(6);
+constexpr std::string_view kSaveFirst = "Save the record first";
 constexpr unsigned kText = opt::upper | opt::leftJustify | opt::autoComplete;
 
 // y the frame and the bars, r the title strip, w the message line, g the
@@ -169,21 +174,39 @@ void check(Screen& scr, const Lookup& l, ProcedureName list) {
     ACTIONCODE = std::int16_t(kept);
 }
 
-// Help and the printout, from any field; the form goes on where it was.
-// The printout works in the item buffer, so the values on the form are
-// kept around it, and the record the form writes stays current.
-void sideCall(Screen& scr, ProcedureName procedure) {
+// Help, the printout and the attachments, from any field; the form goes
+// on where it was. The printout and the attachments work in the item
+// buffer, so the values on the form are kept around them, and the record
+// the form writes stays current.
+void sideCall(Screen& scr, const std::function<void()>& what) {
     scr.UPDATE(scr.FIELD());
     const int kept = ACTIONCODE;
     const ItemRecord record = HIF.RECORD;
     const Str<120> notes = HIF.NOTES;
     const long current = ITEMFILE.POINTER();
-    call(procedure);
+    what();
     if (current != 0 && ITEMFILE.POINTER() != current) ITEMFILE.GET(current);
     HIF.RECORD = record;
     HIF.NOTES = notes;
     ACTIONCODE = std::int16_t(kept);
     scr.SELECT(scr.FIELD());
+}
+
+// F6: the files kept with the item, for an item already saved; an item
+// being added has none yet, and the message line says so. The form comes
+// back as it was, its cursor where it stood.
+void attachments(Screen& scr) {
+    if (ACTIONCODE == 1) {
+        scr.UPDATE(scr.FIELD());
+        MESSAGELINE = kSaveFirst;
+        rt().beep();
+        scr.SELECT(scr.FIELD());
+        scr.resumeAfterAlert();
+        return;
+    }
+    const std::int32_t rin = HIF.RIN;
+    sideCall(scr, [rin] { attachmentsWindow(rin); });
+    scr.resumeAfterAlert();  // the cursor where it stood
 }
 
 // Field 12: the request carried out. False when the form stays open (a
@@ -237,10 +260,16 @@ void runForm(const ItemForm& f) {
         ALERT(key::CtrlEsc);
         ALERT(key::F1);
         ALERT(key::F5);
+        ALERT(kAttachKey);
         scr.ACCEPT();
         const KeyCode k = KEYCODE();
         if (k == key::F1 || k == key::F5) {
-            sideCall(scr, k == key::F1 ? proc::FORMHELP : proc::PRINTFORM);
+            const ProcedureName procedure = k == key::F1 ? proc::FORMHELP : proc::PRINTFORM;
+            sideCall(scr, [procedure] { call(procedure); });
+            continue;
+        }
+        if (k == kAttachKey) {
+            attachments(scr);
             continue;
         }
         if (k == key::CtrlEsc) return;

@@ -8,6 +8,7 @@
 //   termprobe busy
 //   termprobe cursor
 //   termprobe scroll DONEFILE
+//   termprobe graphics
 //
 // Shows the screen and rings the bell once it is on the terminal. Then, for
 // each of count keys (1 if not given), it reads the key, changes the one
@@ -23,7 +24,11 @@
 // panel with its bar on the last row and moves it up one row at a time, as
 // a browse does, ten times; then it makes the file DONEFILE and waits for a
 // key, for the test that nothing outside the 80 x 25 area changes in a real
-// terminal.
+// terminal. "graphics" asks the terminal how it draws pictures once the
+// screen is shown (twice: the second answer is the one kept), rings the
+// bell again, reads one key as the plain probe does and then prints
+// "termprobe: graphics MODE WxH" (kitty, sixels or symbols, and the cell's
+// size in pixels).
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -97,8 +102,9 @@ int main(int argc, char** argv) {
     const bool overflow = argc > 1 && std::string(argv[1]) == "overflow";
     const bool busy = argc > 1 && std::string(argv[1]) == "busy";
     const bool cursor = argc > 1 && std::string(argv[1]) == "cursor";
+    const bool graphics = argc > 1 && std::string(argv[1]) == "graphics";
     const int cursorRow = cursor ? 5 : 0, cursorCol = cursor ? 10 : 0;
-    int count = overflow || cursor ? 1 : busy ? 0 : argc > 1 ? std::atoi(argv[1]) : 1;
+    int count = overflow || cursor || graphics ? 1 : busy ? 0 : argc > 1 ? std::atoi(argv[1]) : 1;
     std::string error;
     auto terminal = dk::TerminalBackend::open(error);
     if (!terminal) {
@@ -114,6 +120,17 @@ int main(int argc, char** argv) {
     put(cells, 25, 80, "\xB2", 0x9E);  // the last cell, blinking
     terminal->present(cells, cursorRow, cursorCol);
     terminal->beep();
+
+    dk::Graphics drawn;
+    if (graphics) {
+        try {
+            drawn = terminal->graphics();
+            if (!(terminal->graphics() == drawn)) std::fprintf(stderr, "termprobe: the second answer differs\n");
+        } catch (const dk::ProgramEnd& end) {
+            return end.status;
+        }
+        terminal->beep();
+    }
 
     for (int i = 0; busy && i < 600; ++i) {  // a minute
         const timespec tenth{0, 100'000'000};
@@ -145,5 +162,11 @@ int main(int argc, char** argv) {
     for (dk::KeyCode k : keys) std::printf(" %04X", unsigned(k));
     std::printf("\n");
     std::printf("termprobe: today %ld clock %ld\n", today, clock);
+    if (graphics) {
+        const char* mode = drawn.mode == dk::Graphics::Mode::Kitty    ? "kitty"
+                           : drawn.mode == dk::Graphics::Mode::Sixels ? "sixels"
+                                                                      : "symbols";
+        std::printf("termprobe: graphics %s %dx%d\n", mode, drawn.cellWidth, drawn.cellHeight);
+    }
     return 0;
 }

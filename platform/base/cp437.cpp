@@ -310,6 +310,8 @@ std::optional<std::uint8_t> pictureByte(char32_t cp) {
     return std::nullopt;
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
@@ -327,8 +329,6 @@ void appendUtf8(std::string& out, char32_t cp) {
         out += char(0x80 | (cp & 0x3F));
     }
 }
-
-}  // namespace
 
 Utf8Char decodeUtf8(std::string_view s) {
     if (s.empty()) return {Utf8Char::Incomplete, 0, 0};

@@ -37,6 +37,7 @@ void HeadlessBackend::dropPaste() {
 }
 
 void HeadlessBackend::present(const Cells& cells, int cursorRow, int cursorCol) {
+    ++presents;
     shown_ = cells;
     curRow_ = cursorRow;
     curCol_ = cursorCol;

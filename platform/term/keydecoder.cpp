@@ -221,7 +221,40 @@ struct Step {
     std::size_t used = 0;  // bytes taken; 0: incomplete, wait for more
     KeyCode key = key::None;
     bool pasteStart = false;
+    // An answer to the graphics query, swallowed: the device attributes
+    // (with sixels or without), or kitty's OK.
+    enum class Answer : std::uint8_t { None, Primary, PrimarySixels, Kitty } answer = Answer::None;
 };
+
+// The primary device attributes, CSI ? a ; b ; ... c: whether attribute 4
+// (sixel graphics) is among them.
+bool hasSixels(std::string_view params) {
+    std::size_t start = 1;  // after the '?'
+    while (start <= params.size()) {
+        std::size_t end = params.find(';', start);
+        if (end == std::string_view::npos) end = params.size();
+        if (params.substr(start, end - start) == "4") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Kitty's answer to a graphics query, without ESC _ G and ST: the keys
+// before ';' name image 31, and the message is OK.
+bool kittyOk(std::string_view body) {
+    const std::size_t semi = body.find(';');
+    if (semi == std::string_view::npos) return false;
+    std::string_view keys = body.substr(0, semi), message = body.substr(semi + 1);
+    bool image = false;
+    std::size_t start = 0;
+    while (start <= keys.size()) {
+        std::size_t end = keys.find(',', start);
+        if (end == std::string_view::npos) end = keys.size();
+        if (keys.substr(start, end - start) == "i=31") image = true;
+        start = end + 1;
+    }
+    return image && message == "OK";
+}
 
 // The numbers of a CSI's parameters; of a parameter with sub-parameters
 // (1:2) the first, with the second kept for kitty's event type.
@@ -304,6 +337,15 @@ private:
             if (i + 2 >= size()) return force_ ? Step{i + 2, altKey(c)} : wait();
             if (at(i + 2) >= '0' && at(i + 2) <= '9') return string(i + 2);
             break;
+        case '_':
+            // An APC only as kitty's graphics answers start; otherwise Alt+_.
+            if (i + 2 >= size()) return force_ ? Step{i + 2, altKey(c)} : wait();
+            if (at(i + 2) == 'G') {
+                Step t = string(i + 3);
+                if (t.used != 0 && kittyOk(body(i + 3, t.used))) t.answer = Step::Answer::Kitty;
+                return t;
+            }
+            break;
         case 'P':
             // A DCS only as the terminal's answers start; otherwise Alt+P.
             if (i + 2 >= size()) return force_ ? Step{i + 2, altKey(c)} : wait();
@@ -358,6 +400,8 @@ private:
         std::uint8_t f = at(k);
         if (k - i >= kMaxLength || f < 0x40 || f > 0x7E) return {k};  // malformed: swallowed up to here
         bool intermediates = k != j;
+        if (priv && !intermediates && f == 'c' && params[0] == '?')  // the device attributes
+            return {.used = k + 1, .answer = hasSixels(params) ? Step::Answer::PrimarySixels : Step::Answer::Primary};
         if (priv || intermediates) return {k + 1};  // answers to queries, mouse, ...
         Params p = parseParams(params);
         if (p.sub1 == 3) return {k + 1};  // a key release (kitty)
@@ -408,8 +452,19 @@ private:
         return {j + 1, n ? withMods(n->row, mods | n->mods | modBits(m)) : key::None};
     }
 
-    // OSC and DCS: up to BEL or ST (ESC \), all swallowed. Another ESC ends
-    // the string early and is decoded afresh.
+    // A string's text from position i, up to its end (BEL or ST) found at
+    // used, the end not included.
+    std::string_view body(std::size_t i, std::size_t used) const {
+        std::size_t end = used;
+        if (end >= 2 && at(end - 2) == 0x1B && at(end - 1) == '\\')
+            end -= 2;
+        else if (end >= 1 && at(end - 1) == 0x07)
+            end -= 1;
+        return s_.substr(i, end > i ? end - i : 0);
+    }
+
+    // OSC, DCS and APC: up to BEL or ST (ESC \), all swallowed. Another ESC
+    // ends the string early and is decoded afresh.
     Step string(std::size_t i) {
         constexpr std::size_t kMaxLength = 4096;
         for (std::size_t j = i; j < size(); ++j) {
@@ -520,6 +575,11 @@ void KeyDecoder::decode(bool force) {
         if (step.used == 0) break;
         pos += step.used;
         if (step.key != key::None) keys_.push_back({step.key, 0});
+        if (step.answer == Step::Answer::Kitty) answers_.kitty = true;
+        if (step.answer == Step::Answer::Primary || step.answer == Step::Answer::PrimarySixels) {
+            answers_.primary = true;
+            answers_.sixels = step.answer == Step::Answer::PrimarySixels;
+        }
         if (step.pasteStart) {
             inPaste_ = true;
             if (++pastes_ == 0) pastes_ = 1;

@@ -526,10 +526,11 @@ struct TerminalBackend::Impl {
     int rows = kRows, cols = kCols;
     bool small = false, noticeShown = false;
     KeyDecoder decoder;
-    std::optional<KeyCode> ahead;   // a key peeked at and not yet taken
-    unsigned aheadPaste = 0;        // the paste it came from, 0 none
-    unsigned takenPaste = 0;        // the paste the key last taken came from, 0 none
-    long lastLook = -kLookEveryMs;  // when a look without waiting last asked the terminal
+    std::optional<Graphics> graphics;  // the terminal's answer, once asked
+    std::optional<KeyCode> ahead;      // a key peeked at and not yet taken
+    unsigned aheadPaste = 0;           // the paste it came from, 0 none
+    unsigned takenPaste = 0;           // the paste the key last taken came from, 0 none
+    long lastLook = -kLookEveryMs;     // when a look without waiting last asked the terminal
     int wakeRead = -1, wakeWrite = -1;
 
     void write(std::string_view bytes) {
@@ -775,6 +776,38 @@ KeyCode TerminalBackend::nextKey(int timeoutMs, Take take) {
 }
 
 void TerminalBackend::beep() { impl_->write("\a"); }
+
+Graphics TerminalBackend::graphics() {
+    Impl& m = *impl_;
+    if (m.graphics) return *m.graphics;
+    m.decoder.clearAnswers();
+    m.write(kGraphicsQuery);
+    const long deadline = monotonicMs() + kAnswerWaitMs;
+    for (;;) {
+        // Keys decoded meanwhile stay queued; the answers are only noted.
+        if (m.decoder.answers().primary) break;
+        const long left = deadline - monotonicMs();
+        if (left <= 0) break;
+        m.readInput(int(left));
+    }
+    Graphics g;
+    const KeyDecoder::Answers& a = m.decoder.answers();
+    g.mode = a.kitty ? Graphics::Mode::Kitty : a.sixels ? Graphics::Mode::Sixels : Graphics::Mode::Symbols;
+    winsize ws{};
+    if (ioctl(gOut, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+        g.cellWidth = std::max(1, ws.ws_xpixel / ws.ws_col);
+        g.cellHeight = std::max(1, ws.ws_ypixel / ws.ws_row);
+    }
+    m.graphics = g;
+    return g;
+}
+
+void TerminalBackend::overlay(std::string_view bytes) {
+    Impl& m = *impl_;
+    if (m.small) return;
+    m.write(bytes);
+    m.painter.invalidate();
+}
 
 bool TerminalBackend::pasted() const { return impl_->takenPaste != 0; }
 

@@ -16,6 +16,9 @@ public:
     explicit DateEditing(Field& f) : f_(f), b_(f.shown()), row_(f.row()), col_(f.col()) {
         b_.resize(8, ' ');
         b_[2] = b_[5] = '/';
+        if (const auto at = f.resumeCursor(); at && at->first == row_)
+            for (int i = 0; i < 6; ++i)
+                if (col_ + kPlaces[i] == at->second) c_ = i;
     }
 
     void show() override {

@@ -16,6 +16,7 @@ FieldEnd editEntry(Field& f, EntryEditing& editing) {
         editing.show();
         const KeyCode k = f.readKey();
         if (alerted(k)) {
+            f.noteAlert();
             storeShown(f, false);
             return leaveShown(f, FieldEnd::Alert);
         }

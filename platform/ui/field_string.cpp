@@ -21,7 +21,15 @@ public:
           width_(int(b_.size())),
           shownWidth_(f.element().picture->width),
           row_(f.row()),
-          col_(f.col()) {}
+          col_(f.col()) {
+        if (f.element().options & opt::cursorAtEnd) {
+            const std::size_t last = b_.find_last_not_of(' ');
+            p_ = last == std::string::npos ? 0 : std::min(int(last) + 1, width_ - 1);
+        }
+        if (const auto at = f.resumeCursor();
+            at && at->first == row_ && at->second >= col_ && at->second < col_ + std::min(shownWidth_, width_))
+            p_ = at->second - col_;
+    }
 
     void show() override {
         if (p_ < offset_) offset_ = p_;

@@ -46,6 +46,9 @@ FieldEnd acceptTextBox(Field& f) {
     if (upperCase) toUpper(b);
     const std::string atEntry = b;
     int p = 0;
+    if (const auto at = f.resumeCursor();
+        at && at->first >= row && at->first < row + rows && at->second >= col && at->second < col + cols)
+        p = (at->first - row) * cols + (at->second - col);
     bool full = false;  // the last cell was just typed: the cursor stands past it
     // Stores the box; false when a required box is blank.
     auto store = [&](bool forward) {
@@ -59,6 +62,7 @@ FieldEnd acceptTextBox(Field& f) {
         const KeyCode k = f.readKey();
         const bool wasFull = std::exchange(full, false);
         if (alerted(k)) {
+            f.noteAlert();
             store(false);
             return leaveShown(f, FieldEnd::Alert);
         }

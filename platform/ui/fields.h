@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/keys.h"
 #include "ui/screen.h"
@@ -98,6 +99,21 @@ public:
 
     // Waits for a key; it is KEYCODE() from then on.
     KeyCode readKey() const;
+
+    // Where the cursor starts, when the screen was asked to resume this
+    // field there (Screen::resumeAt): the display row and column, asked
+    // once.
+    std::optional<std::pair<int, int>> resumeCursor() const {
+        if (screen_.resumeField_ != n_) return std::nullopt;
+        screen_.resumeField_ = 0;
+        return std::make_pair(screen_.alertRow_, screen_.alertCol_);
+    }
+    // An armed key ends the field: where the cursor stood, for resumeCursor.
+    void noteAlert() const {
+        screen_.alertField_ = n_;
+        screen_.alertRow_ = rt().display.cursorRow();
+        screen_.alertCol_ = rt().display.cursorCol();
+    }
 
 private:
     Screen& screen_;

@@ -18,6 +18,16 @@ Printer& Runtime::printer() {
     return *printer_;
 }
 
+void Runtime::overlay(std::string_view bytes) {
+    flush();
+    backend().overlay(bytes);
+}
+
+void Runtime::repaint() {
+    shown_.reset();
+    flush();
+}
+
 void Runtime::flush() {
     const Shown now{display.version(), display.cursorRow(), display.cursorCol()};
     if (shown_ == now) return;

@@ -27,6 +27,7 @@ void Screen::SELECT() {
 void Screen::ACCEPT() {
     const int count = def_.fieldCount();
     if (count == 0) return;
+    alertField_ = 0;  // noted afresh should an armed key end this one
     int f = next_ == 0 ? count : next_;
     // A jump over fields forgets that the fields jumped over were entered.
     if (selectedJump_ && lastField_ > 0 && std::abs(f - lastField_) > 1)

@@ -385,6 +385,9 @@ std::vector<Row> rows() {
         {"swallowed", "\x1b]11;rgb:0000/0000/0000\x1b\\x", {'x'}},
         {"swallowed", "\x1bP>|kitty(0.26.5)\x1b\\x", {'x'}},
         {"swallowed", "\x1bP1$r0m\x1b\\x", {'x'}},
+        {"swallowed", "\x1b_Gi=31;OK\x1b\\x", {'x'}},  // kitty's graphics answers
+        {"swallowed", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\x", {'x'}},
+        {"swallowed", "\x1b_x", {'_', 'x'}},  // Alt+_ without kitty's G
         {"swallowed", "\x1bOzx", {'x'}},
         {"swallowed", "\x1b[Ex", {'x'}},  // keypad 5
         {"swallowed", "\x1b[[Zx", {'x'}},
@@ -604,6 +607,43 @@ TEST(KeyDecoder, ThePasteAKeyCameFromAndDroppingTheRest) {
     EXPECT_EQ(d.next(20), 'z');
     EXPECT_EQ(d.lastPaste(), second);
     EXPECT_EQ(d.next(20), std::nullopt);
+}
+
+// The answers to the graphics query are noted as they are swallowed, cut
+// anywhere; the device attributes with attribute 4 mean sixels, kitty's OK
+// for image 31 means its graphics protocol.
+TEST(KeyDecoder, TheGraphicsAnswersAreNoted) {
+    struct Case {
+        std::string bytes;
+        bool primary, sixels, kitty;
+    } cases[] = {
+        {"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", true, false, true},
+        {"\x1b_Gi=31,p=7;OK\x1b\\", false, false, true},
+        {"\x1b[?63;1;2;4;6;9;15;22c", true, true, false},
+        {"\x1b[?4c", true, true, false},
+        {"\x1b[?62;14;42c", true, false, false},
+        {"\x1b[?1;2c", true, false, false},
+        {"\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62c", true, false, false},
+        {"\x1b_Gi=3;OK\x1b\\", false, false, false},
+        {"\x1b[>1;10;0c", false, false, false},  // the secondary attributes are not these
+        {"\x1b[12;40R", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.bytes));
+        for (std::size_t cut = 0; cut < c.bytes.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            KeyDecoder d;
+            d.feed(c.bytes.substr(0, cut), 0);
+            d.feed(c.bytes.substr(cut) + "x", 1);
+            EXPECT_EQ(d.next(1), KeyCode('x'));
+            EXPECT_EQ(d.next(1), std::nullopt);
+            EXPECT_EQ(d.answers().primary, c.primary);
+            EXPECT_EQ(d.answers().sixels, c.sixels);
+            EXPECT_EQ(d.answers().kitty, c.kitty);
+            d.clearAnswers();
+            EXPECT_FALSE(d.answers().primary || d.answers().sixels || d.answers().kitty);
+        }
+    }
 }
 
 TEST(KeyDecoder, ResetDropsWhatIsPending) {

@@ -660,6 +660,49 @@ TEST(TerminalPty, KeysArriveThroughTheDecoder) {
         << testing::PrintToString(p.out.substr(p.out.size() > 200 ? p.out.size() - 200 : 0));
 }
 
+// How the terminal draws pictures is asked, not guessed from TERM: kitty's
+// graphics query and the device attributes, answered here as each kind of
+// terminal answers them (in one piece or cut in two). The answers never
+// become keys; a key typed before them is read as typed; the terminal is
+// asked once however often the program wants to know.
+TEST(TerminalPty, HowPicturesAreDrawnIsAskedAndTheAnswersAreNoKeys) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> answer;  // the pieces, written apart
+        const char* mode;
+    } cases[] = {
+        {"kitty", {"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"}, "kitty"},
+        {"kitty, its answer cut in two", {"\x1b_Gi=31;O", "K\x1b\\\x1b[?62;22c"}, "kitty"},
+        {"a terminal that draws sixels", {"\x1b[?63;1;2;4;6;9;15;22c"}, "sixels"},
+        {"sixels, cut in the attributes", {"\x1b[?63;1;", "4;22c"}, "sixels"},
+        {"a terminal of block symbols (tmux)", {"\x1b[?1;2c"}, "symbols"},
+        {"attribute 4 only as part of a number", {"\x1b[?62;14;42c"}, "symbols"},
+        {"kitty's refusal", {"\x1b_Gi=31;ENOTSUPPORTED:no image\x1b\\\x1b[?62;22c"}, "symbols"},
+        {"an answer for another image", {"\x1b_Gi=32;OK\x1b\\\x1b[?62;22c"}, "symbols"},
+        {"no answer at all", {}, "symbols"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyProbe p(kCols, kRows, {"graphics"});
+        ASSERT_TRUE(p.untilBells(1));
+        ASSERT_TRUE(p.until([&p] { return p.out.find(TerminalBackend::kGraphicsQuery) != std::string::npos; }))
+            << testing::PrintToString(p.out);
+        p.type("a");
+        for (const std::string& piece : c.answer) {
+            p.type(piece);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(p.untilEnd());
+        const std::string expected = std::string("termprobe: graphics ") + c.mode + " 10x20\r\n";
+        ASSERT_TRUE(p.until([&] { return p.out.find(expected) != std::string::npos; }))
+            << testing::PrintToString(p.out.substr(p.out.size() > 300 ? p.out.size() - 300 : 0));
+        EXPECT_NE(p.out.find("termprobe: keys 0061\r\n"), std::string::npos);
+        const std::size_t first = p.out.find(TerminalBackend::kGraphicsQuery);
+        EXPECT_EQ(p.out.find(TerminalBackend::kGraphicsQuery, first + 1), std::string::npos) << "asked twice";
+        EXPECT_EQ(p.out.find("the second answer differs"), std::string::npos);
+    }
+}
+
 // ---- TODAY() and CLOCK() of the terminal backend -------------------------------
 
 // Sets TZ for the life of the object.

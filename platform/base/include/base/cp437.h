@@ -33,5 +33,7 @@ struct Utf8Char {
     std::size_t length = 0;
 };
 Utf8Char decodeUtf8(std::string_view utf8);
+// Appends the UTF-8 of a code point.
+void appendUtf8(std::string& out, char32_t cp);
 
 }  // namespace dk::cp437

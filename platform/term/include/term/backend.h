@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "base/keys.h"
 #include "base/types.h"
@@ -26,6 +27,17 @@ struct Cell {
 
 using Cells = std::array<Cell, kRows * kCols>;
 
+// What a terminal draws besides its cells, as it says when asked: pictures
+// in kitty's graphics protocol, in sixels, or (every terminal) Unicode
+// block symbols in the 16 colours; and the size of a cell in pixels, for
+// the two that draw pixels.
+struct Graphics {
+    enum class Mode : std::uint8_t { Symbols, Sixels, Kitty };
+    Mode mode = Mode::Symbols;
+    int cellWidth = 10, cellHeight = 20;
+    bool operator==(const Graphics&) const = default;
+};
+
 // Where the cells are shown and the bell rings.
 class DisplaySink {
 public:
@@ -33,6 +45,12 @@ public:
     // Shows the cells; the cursor at (row, col), 1-based, or hidden when row is 0.
     virtual void present(const Cells& cells, int cursorRow, int cursorCol) = 0;
     virtual void beep() = 0;
+    // How pictures can be drawn: the terminal is asked the first time,
+    // and its answer kept. Block symbols where there is nothing to ask.
+    virtual Graphics graphics() { return {}; }
+    // Writes bytes straight over what the terminal shows (a picture drawn
+    // over the cells); the next present draws every cell afresh.
+    virtual void overlay(std::string_view bytes) { (void)bytes; }
 };
 
 // The keyboard.

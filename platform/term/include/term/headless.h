@@ -60,7 +60,20 @@ public:
     std::string titled;  // the name of the last printout
     int printouts = 0, cancels = 0;
 
+    // What graphics() answers (block symbols unless a test says otherwise),
+    // how often it was asked, and every overlay written, in order. presents
+    // counts the cells presented, so that a test sees them drawn again.
+    Graphics graphicsAnswer;
+    int graphicsAsked = 0;
+    std::vector<std::string> overlays;
+    int presents = 0;
+
     void present(const Cells& cells, int cursorRow, int cursorCol) override;
+    Graphics graphics() override {
+        ++graphicsAsked;
+        return graphicsAnswer;
+    }
+    void overlay(std::string_view bytes) override { overlays.emplace_back(bytes); }
     KeyCode nextKey(int timeoutMs, Take take) override;
     bool pasted() const override { return takenPaste_ != 0; }
     void dropPaste() override;

@@ -49,6 +49,17 @@ public:
 
     static constexpr int kEscWaitMs = 50;
 
+    // What the terminal answered to the graphics query (kitty's graphics
+    // query, then the primary device attributes): the answers are
+    // swallowed like any other report and only noted here.
+    struct Answers {
+        bool primary = false;  // the device attributes came (they end the answers)
+        bool sixels = false;   // attribute 4 among them
+        bool kitty = false;    // kitty answered OK to the query of image 31
+    };
+    const Answers& answers() const { return answers_; }
+    void clearAnswers() { answers_ = {}; }
+
 private:
     void decode(bool force);
     Dialect dialect_ = Dialect::Standard;
@@ -64,6 +75,7 @@ private:
     unsigned pastes_ = 0;    // the number of the last paste begun
     unsigned lastPaste_ = 0;
     std::string pasteTail_;
+    Answers answers_;
 };
 
 }  // namespace dk

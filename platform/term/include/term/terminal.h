@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "term/backend.h"
 
@@ -77,6 +78,16 @@ public:
     void dropPaste() override;
     Day today() override;
     long clock() override;
+    // Asks the terminal once: kitty's graphics query and the primary
+    // device attributes, whose answer ends the wait (or kAnswerWaitMs).
+    // Keys typed meanwhile stay to be read; the answers never become keys.
+    Graphics graphics() override;
+    void overlay(std::string_view bytes) override;
+
+    // The query: kitty answers the first part when it draws its images,
+    // every terminal answers the second.
+    static constexpr std::string_view kGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+    static constexpr int kAnswerWaitMs = 500;
 
     struct Impl;
 

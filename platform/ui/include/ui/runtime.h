@@ -51,6 +51,12 @@ public:
     // code, 0 if none came; the key stays to be read.
     KeyCode waitKey(long hundredths);
     void beep();
+    // A picture over the display: how the terminal draws one, the bytes
+    // that draw it written over the cells it shows (the display shown
+    // first), and afterwards every cell drawn afresh.
+    Graphics graphics() { return backend().graphics(); }
+    void overlay(std::string_view bytes);
+    void repaint();
     // Whether the key last read came from a paste; drops the rest of it.
     bool pasted() { return backend().pasted(); }
     void dropPaste() { backend().dropPaste(); }

@@ -72,6 +72,7 @@ inline constexpr unsigned autoComplete = 16;  // typing the last position (or Ta
 inline constexpr unsigned insert = 32;        // typing inserts while selected
 inline constexpr unsigned overwrite = 64;     // typing overwrites while selected
 inline constexpr unsigned wordWrap = 128;     // text box: words that reach a row's end move down
+inline constexpr unsigned cursorAtEnd = 256;  // string entry: the cursor starts after the last non-blank
 }  // namespace opt
 
 // ---- Variables -------------------------------------------------------------
@@ -320,6 +321,11 @@ public:
     // F10 on a form: UPDATE every field, SELECT the current field and
     // start a complete-all pass from it.
     void completeAll();
+    // The next time the field that an armed key ended last (an entry or
+    // the text box) is accepted, its cursor starts where it stood when the
+    // key came, instead of at the field's start: a form goes on as it was
+    // before a window opened over it.
+    void resumeAfterAlert() { resumeField_ = alertField_; }
 
     // Display row and column of field n (a point bar: of the occurrence
     // named by its group's index), and its height and width.
@@ -389,6 +395,8 @@ private:
     int choice_ = 0;
     bool selectedJump_ = false;
     bool pass_ = false;
+    int alertField_ = 0, alertRow_ = 0, alertCol_ = 0;  // where an armed key found the cursor
+    int resumeField_ = 0;
     Screen* below_ = nullptr;
 };
 
