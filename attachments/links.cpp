@@ -22,11 +22,7 @@ constexpr std::array kDocFields{
 };
 #undef DK_FIELD
 
-consteval int doc(std::string_view name) {
-    for (std::size_t i = 0; i < kDocFields.size(); ++i)
-        if (name == kDocFields[i].name) return int(i);
-    throw "not a field of the record";
-}
+consteval int doc(std::string_view name) { return fieldNumber(kDocFields, name); }
 
 }  // namespace
 
@@ -36,7 +32,7 @@ const FileDef kItemDocs{
     .prefix = "HDF",
     .table = "itemdocs",
     .recordSize = sizeof(DocRecord),
-    .fields = {kDocFields.begin(), kDocFields.end()},
+    .fields = fieldList(kDocFields),
     .keys =
         {
             {.name = "DOCORDER", .components = {doc("RIN"), doc("DOCSEQ")}, .unique = true},

@@ -6,19 +6,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <nettle/sha2.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "attachments/media.h"
+#include "attachments/sha256.h"
 #include "base/cp437.h"
 #include "base/fileerrors.h"
 #include "data/files.h"
@@ -32,18 +31,6 @@ constexpr std::string_view kScratch = ".incoming-";
 constexpr std::size_t kChunk = 1 << 20;
 
 std::string why(int e) { return std::strerror(e); }
-
-std::string hex(sha256_ctx& ctx) {
-    std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
-    sha256_digest(&ctx, digest.size(), digest.data());
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t b : digest) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
 
 bool isHash(std::string_view s) {
     return s.size() == 64 &&
@@ -107,8 +94,7 @@ bool writeAll(int fd, const char* p, std::size_t n) {
 // Copies from one descriptor to another, hashing what passes; false with
 // errno set, *readFailed telling which side failed. At most limit bytes.
 bool copyHashing(int from, int to, std::int64_t limit, std::string& sha, std::int64_t& size, bool& readFailed) {
-    sha256_ctx ctx;
-    sha256_init(&ctx);
+    Sha256 hash;
     std::vector<char> buf(kChunk);
     size = 0;
     for (;;) {
@@ -125,13 +111,13 @@ bool copyHashing(int from, int to, std::int64_t limit, std::string& sha, std::in
             errno = EFBIG;
             return false;
         }
-        sha256_update(&ctx, std::size_t(n), reinterpret_cast<const std::uint8_t*>(buf.data()));
+        hash.update(buf.data(), std::size_t(n));
         if (!writeAll(to, buf.data(), std::size_t(n))) {
             readFailed = false;
             return false;
         }
     }
-    sha = hex(ctx);
+    sha = hash.hex();
     return true;
 }
 
@@ -189,29 +175,6 @@ void removeNewLinksFile() {
 [[noreturn]] void failLinks() { throw StoreError(linksError()); }
 
 }  // namespace
-
-std::string sha256(std::string_view bytes) {
-    sha256_ctx ctx;
-    sha256_init(&ctx);
-    sha256_update(&ctx, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
-    return hex(ctx);
-}
-
-std::optional<std::string> sha256File(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
-    sha256_ctx ctx;
-    sha256_init(&ctx);
-    std::vector<char> buf(kChunk);
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        sha256_update(&ctx, std::size_t(n), reinterpret_cast<const std::uint8_t*>(buf.data()));
-    }
-    return hex(ctx);
-}
 
 std::string refusal(const std::string& path, std::int64_t* size) {
     struct stat st;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "attachments/links.h"
+#include "attachments/sha256.h"
 
 namespace dk::attach {
 
@@ -29,11 +30,6 @@ inline constexpr std::int64_t kMaxSize = 100'000'000;
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// SHA-256 in lower-case hexadecimal, of bytes and of a whole file
-// (nullopt when it cannot be read).
-std::string sha256(std::string_view bytes);
-std::optional<std::string> sha256File(const std::string& path);
 
 // Why a file may not be attached ("no such file", "is a folder", "cannot
 // be read: ...", "is larger than 100 MB"), or "" when it may; its size.

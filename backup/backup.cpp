@@ -16,8 +16,8 @@
 #include <set>
 
 #include "attachments/links.h"
+#include "attachments/sha256.h"
 #include "attachments/store.h"
-#include "backup/sha256.h"
 #include "base/cp437.h"
 #include "base/fileerrors.h"
 #include "data/files.h"
@@ -252,7 +252,7 @@ void checkSums(const Manifest& m, std::vector<std::string>& problems, bool hashA
         if (size != e.size)
             problems.push_back(name + ": " + std::to_string(size) + " bytes, and the MANIFEST says " +
                                std::to_string(e.size));
-        else if (hash && sha256File(name) != e.sha256)
+        else if (hash && attach::sha256File(name) != e.sha256)
             problems.push_back(name + ": its SHA-256 is not the one in the MANIFEST");
         return true;
     };
@@ -397,7 +397,7 @@ Counts makeBackup(const std::string& dest, const std::string& shown, const std::
                                  problems.front());
                 const long records = copy.RECORDS();
                 copy.CLOSE();
-                const std::optional<std::string> sum = sha256File(copy.NAME());
+                const std::optional<std::string> sum = attach::sha256File(copy.NAME());
                 std::error_code ec;
                 const std::uintmax_t size = fs::file_size(copy.NAME(), ec);
                 if (!sum || ec) throw Failed("cannot read " + copy.NAME() + " in " + shown);
@@ -540,7 +540,7 @@ Checked checkDataFolder() {
     }
     // Every stored file is what its name says.
     for (const std::string& path : attach::storedFiles())
-        if (sha256File(path) != hashOfPath(path))
+        if (attach::sha256File(path) != hashOfPath(path))
             c.problems.push_back(path + ": its SHA-256 is not the one in its name");
     return c;
 }

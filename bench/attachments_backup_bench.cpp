@@ -41,15 +41,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kFileSize = 3'000'000;
 
-double best(const std::function<void()>& before, const std::function<void()>& work) {
-    double t = 1e300;
-    for (int i = 0; i < 2; ++i) {
-        before();
-        t = std::min(t, secondsOf(work));
-    }
-    return t;
-}
-
 // The store: n files of 3 MB, each different, under their SHA-256, and a
 // link to each from the items in turn.
 std::vector<std::string> makeStore(long n, long items) {
@@ -125,25 +116,17 @@ int main(int argc, char** argv) {
     fs::current_path(base);
     std::fprintf(stderr, "%ld items, %ld attachments of 3 MB: making them...\n", items, files);
     fill(items);
-    for (KeyedFile* f : dataFiles())
-        if (f != &ITEMFILE) {
-            f->CREATE();
-            if (ERRORCODE()) die(f->NAME() + ": " + ERROR());
-            f->CLOSE();
-        }
+    createOtherFiles();
     ITEMFILE.OPEN();
     const std::vector<std::string> paths = makeStore(files, items);
     closeDataFiles();
 
     std::fprintf(stderr, "  timing...\n");
-    const double bare = best([] { fs::remove_all("bare"); }, [&] { linkLoop(paths, "bare"); });
-    const double cp = best([] { fs::remove_all("cp"); }, [] { cpAl("cp"); });
-    for (KeyedFile* f : dataFiles()) {
-        f->OPEN();
-        if (ERRORCODE()) die(f->NAME() + ": " + ERROR());
-    }
-    const double ours = best([] { fs::remove_all("ours"); },
-                             [] { backup::makeBackup(fs::absolute("ours").string(), "ours", "bench", false); });
+    const double bare = bestOfTwo([] { fs::remove_all("bare"); }, [&] { linkLoop(paths, "bare"); });
+    const double cp = bestOfTwo([] { fs::remove_all("cp"); }, [] { cpAl("cp"); });
+    openDataFiles();
+    const double ours = bestOfTwo([] { fs::remove_all("ours"); },
+                                  [] { backup::makeBackup(fs::absolute("ours").string(), "ours", "bench", false); });
     closeDataFiles();
     const backup::Checked c = backup::checkBackup("ours", "ours");
     if (!c.problems.empty()) die("the backup does not check out: " + c.problems.front());

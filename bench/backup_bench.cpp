@@ -29,15 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double best(const std::function<void()>& before, const std::function<void()>& work) {
-    double t = 1e300;
-    for (int i = 0; i < 2; ++i) {
-        before();
-        t = std::min(t, secondsOf(work));
-    }
-    return t;
-}
-
 // SQLite's own backup of each file into the folder, page by page.
 void bareBackup(const std::string& into) {
     fs::create_directory(into);
@@ -79,30 +70,22 @@ struct Row {
 void run(long n, std::vector<Row>& rows) {
     std::fprintf(stderr, "%ld items: filling...\n", n);
     fill(n);
-    for (KeyedFile* f : dataFiles())
-        if (f != &ITEMFILE) {
-            f->CREATE();
-            if (ERRORCODE()) die(f->NAME() + ": " + ERROR());
-            f->CLOSE();
-        }
+    createOtherFiles();
     std::fprintf(stderr, "  backing up...\n");
-    const double bare = best([] { fs::remove_all("bare"); }, [] { bareBackup("bare"); });
-    for (KeyedFile* f : dataFiles()) {
-        f->OPEN();
-        if (ERRORCODE()) die(f->NAME() + ": " + ERROR());
-    }
-    const double ours = best([] { fs::remove_all("ours"); },
-                             [] { backup::makeBackup(fs::absolute("ours").string(), "ours", "bench", false); });
+    const double bare = bestOfTwo([] { fs::remove_all("bare"); }, [] { bareBackup("bare"); });
+    openDataFiles();
+    const double ours = bestOfTwo([] { fs::remove_all("ours"); },
+                                  [] { backup::makeBackup(fs::absolute("ours").string(), "ours", "bench", false); });
     closeDataFiles();
     rows.push_back({n, "backup", ours, bare, "3"});
     std::fprintf(stderr, "  verifying...\n");
-    const double bareCheck = best([] {}, [] { bareIntegrityCheck("ours"); });
-    const double oursCheck = best([] {},
-                                  [] {
-                                      const backup::Checked c = backup::checkBackup("ours", "ours");
-                                      if (!c.problems.empty())
-                                          die("the backup does not check out: " + c.problems.front());
-                                  });
+    const double bareCheck = bestOfTwo([] {}, [] { bareIntegrityCheck("ours"); });
+    const double oursCheck = bestOfTwo([] {},
+                                       [] {
+                                           const backup::Checked c = backup::checkBackup("ours", "ours");
+                                           if (!c.problems.empty())
+                                               die("the backup does not check out: " + c.problems.front());
+                                       });
     rows.push_back({n, "verify", oursCheck, bareCheck, "1.3"});
     fs::remove_all("ours");
     fs::remove_all("bare");

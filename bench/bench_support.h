@@ -28,6 +28,16 @@ inline double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The shorter of two runs of work, each after before (which is not timed).
+inline double bestOfTwo(const std::function<void()>& before, const std::function<void()>& work) {
+    double t = 1e300;
+    for (int i = 0; i < 2; ++i) {
+        before();
+        t = std::min(t, secondsOf(work));
+    }
+    return t;
+}
+
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -147,6 +157,25 @@ inline void fill(long n) {
     exec(db, "COMMIT");
     exec(db, "PRAGMA journal_mode = WAL");
     sqlite3_close(db);
+}
+
+// Makes the data files other than ITEMFILE.DAT (which fill() made), empty
+// and closed.
+inline void createOtherFiles() {
+    for (KeyedFile* f : dataFiles())
+        if (f != &ITEMFILE) {
+            f->CREATE();
+            if (ERRORCODE()) die(f->NAME() + ": " + ERROR());
+            f->CLOSE();
+        }
+}
+
+// Opens the five data files, as the program does at its start.
+inline void openDataFiles() {
+    for (KeyedFile* f : dataFiles()) {
+        f->OPEN();
+        if (ERRORCODE()) die(f->NAME() + ": " + ERROR());
+    }
 }
 
 }  // namespace dk::bench

@@ -33,21 +33,7 @@ constexpr std::array kHomeTempFields{DK_FIELD(HomeTempRecord, STARTDATE), DK_FIE
 
 #undef DK_FIELD
 
-// A key names its components; their field numbers are found in the
-// record's list as the program compiles, so that a name the list lacks
-// does not compile.
-template <std::size_t N>
-consteval int fieldNumber(const std::array<FieldDef, N>& fields, std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (name == fields[i].name) return int(i);
-    throw "not a field of the record";
-}
 consteval int item(std::string_view name) { return fieldNumber(kItemFields, name); }
-
-template <std::size_t N>
-std::vector<FieldDef> fieldList(const std::array<FieldDef, N>& fields) {
-    return {fields.begin(), fields.end()};
-}
 
 }  // namespace
 

@@ -20,16 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using attach::testing::makeFiveFiles;
-using attach::testing::readFile;
 using attach::testing::TestDir;
 using attach::testing::writeFile;
-
-std::map<std::string, std::string> treeOf(const std::string& folder) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file()) out[fs::relative(e.path(), folder).string()] = readFile(e.path());
-    return out;
-}
+using testing_support::folderTree;
 
 class BackupFaults : public ::testing::Test {
 protected:
@@ -44,7 +37,7 @@ protected:
         attach::attachFiles(1, {{.path = "../a.jpg"}, {.path = "../b.pdf"}}, 80000);
         attach::closeLinks();
         closeDataFiles();
-        whole = treeOf(".");
+        whole = folderTree(".");
         faultvfs::install();
     }
     void TearDown() override {
@@ -109,13 +102,13 @@ TEST_F(BackupFaults, ABackupIsCompleteOrAbsentAtEveryFault) {
                 const Checked c = checkBackup(dest, "dest");
                 EXPECT_TRUE(c.problems.empty()) << c.problems.front();
                 EXPECT_EQ(c.counts.attachments, 2);
-                EXPECT_EQ(treeOf(dest + "/attachments"), treeOf("attachments"));
+                EXPECT_EQ(folderTree(dest + "/attachments"), folderTree("attachments"));
             } else {
                 EXPECT_FALSE(fs::exists(dest)) << said;
                 EXPECT_TRUE(said.find("DISK") != std::string::npos || said.find("cannot") != std::string::npos)
                     << said;
             }
-            for (const auto& [path, bytes] : treeOf("."))
+            for (const auto& [path, bytes] : folderTree("."))
                 EXPECT_TRUE(whole.count(path) && whole.at(path) == bytes) << path << " changed or came: " << said;
             for (const auto& [path, bytes] : whole) EXPECT_TRUE(fs::exists(path)) << path << " went: " << said;
         });
@@ -125,14 +118,14 @@ TEST_F(BackupFaults, ARestoreIsAllOrNothingAtEveryFault) {
     for (KeyedFile* f : dataFiles()) f->OPEN();
     ASSERT_NO_THROW(makeBackup(dir.path() + "/bk", "bk", "test", false));
     closeDataFiles();
-    const auto backupTree = treeOf(dir.path() + "/bk");
+    const auto backupTree = folderTree(dir.path() + "/bk");
     // Since the backup: another file, for item 2.
     writeFile("../c.txt", "c");
     for (KeyedFile* f : dataFiles()) f->OPEN();
     attach::attachFiles(2, {{.path = "../c.txt"}}, 80000);
     attach::closeLinks();
     closeDataFiles();
-    const auto before = treeOf(".");
+    const auto before = folderTree(".");
     sweep(
         [&] {
             for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
@@ -153,7 +146,7 @@ TEST_F(BackupFaults, ARestoreIsAllOrNothingAtEveryFault) {
             } catch (const Failed&) {
             }
             faultvfs::disarm();
-            auto now = treeOf(".");
+            auto now = folderTree(".");
             if (!restored) {
                 EXPECT_EQ(now, before);
                 return;

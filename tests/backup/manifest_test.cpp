@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "attachments/sha256.h"
 #include "backup/journal.h"
 #include "backup/manifest.h"
-#include "backup/sha256.h"
 #include "data/testdir.h"
 
 namespace dk::backup {
 namespace {
 
+using attach::sha256;
+using attach::sha256File;
 using testing_support::TestDir;
 using testing_support::writeFile;
 

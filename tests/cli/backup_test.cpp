@@ -14,18 +14,18 @@
 #include <thread>
 
 #include "attachments/links.h"
+#include "attachments/sha256.h"
 #include "backup/backup.h"
 #include "backup/manifest.h"
-#include "backup/sha256.h"
 #include "cli/support.h"
 #include "e2e/tmux.h"
 
 namespace dk::cli::testing {
 namespace {
 
+using attach::sha256;
 using backup::ManifestEntry;
 using backup::readManifest;
-using backup::sha256;
 using testing_support::RawDb;
 
 class BackupTest : public Folder {

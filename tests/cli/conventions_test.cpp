@@ -3,9 +3,12 @@
 // statuses, data on standard output and messages on standard error.
 #include "cli/support.h"
 #include "golden.h"
+#include "support/holder.h"
 
 namespace dk::cli::testing {
 namespace {
+
+using testing_support::HoldingChild;
 
 TEST(Conventions, VersionAndHelpGoToStandardOutputAndSucceed) {
     TestDir dir;
@@ -177,22 +180,12 @@ TEST(Conventions, FilesInUseAreRefusedAndLeftAlone) {
               "name,category,location,owner,purchase_date,cost\nCHAIR,FURNITURE,OFFICE,ANNA,2024-01-01,50\n");
     std::filesystem::create_directory("b");
     ASSERT_EQ(call({"backup", "b/ok"}).status, 0);
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    HoldingChild holder;
+    ASSERT_NO_FATAL_FAILURE(holder.start([] {
         // As the program does at start: every file open, held to the end.
         for (KeyedFile* f : dataFiles()) f->OPEN();
-        char c = ERRORCODE() == 0 ? 'y' : 'n';
-        if (write(ready[1], &c, 1) != 1) _exit(1);
-        if (read(done[0], &c, 1) < 0) _exit(1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+        return ERRORCODE() == 0;
+    }));
     std::map<std::string, std::string> before;
     for (const std::string& f : kFiveFiles) before[f] = readFile(f);
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"export"},
@@ -214,11 +207,8 @@ TEST(Conventions, FilesInUseAreRefusedAndLeftAlone) {
     for (const std::string& f : kFiveFiles) want.insert(f + "-wal");
     want.insert({"b", "more.csv"});
     EXPECT_EQ(listing(dir.path()), want);
-    c = 'x';
-    ASSERT_EQ(write(done[1], &c, 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NO_FATAL_FAILURE(holder.release());
+    EXPECT_TRUE(WIFEXITED(holder.status()) && WEXITSTATUS(holder.status()) == 0);
     resetDataFiles();
 }
 

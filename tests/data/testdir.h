@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,6 +52,14 @@ inline void writeFile(const std::string& name, const std::string& bytes) {
 inline std::string readFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file under a folder, by its path relative to it, with its bytes.
+inline std::map<std::string, std::string> folderTree(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) out[std::filesystem::relative(e.path(), folder).string()] = readFile(e.path());
+    return out;
 }
 
 // A plain connection to a data file (which must not be open in the

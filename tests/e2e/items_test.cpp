@@ -35,19 +35,10 @@ TEST(Items, AnItemIsAddedListedWithItsTotalAndPrinted) {
     TmuxSession s(shellQuote(DOMUSTAK_BINARY));
     // A file PRN in the data folder is the printer: it takes the raw stream.
     { std::ofstream(s.dir() + "/PRN").flush(); }
-    ASSERT_TRUE(s.waitForText("Work on......  Property File")) << s.capture();
 
-    s.sendKeys({"Enter"});  // Property File
-    ASSERT_TRUE(s.waitForText("PROPERTY FILE MENU")) << s.capture();
-    s.sendKeys({"Enter"});  // ADD NEW ITEMS / View by Name: the date range first
-    ASSERT_TRUE(s.waitForText("Enter the STARTING DATE")) << s.capture();
-    s.sendText("010190");
-    s.sendKeys({"Enter"});
-    s.sendText("123126");
-    s.sendKeys({"Enter"});
-
-    // Nothing in the range: the form opens to add the first item, RIN 1.
-    ASSERT_TRUE(s.waitForText("Record will be Added")) << s.capture();
+    // Property File, ADD NEW ITEMS / View by Name with a date range first:
+    // nothing in the range, the form opens to add the first item, RIN 1.
+    ASSERT_NO_FATAL_FAILURE(openItemForm(s));
     ASSERT_TRUE(s.waitForText("RIN       1")) << s.capture();
     for (const char* field : {"desk lamp", "brass", "L-100", "SN42"}) {
         s.sendText(field);

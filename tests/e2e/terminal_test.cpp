@@ -18,21 +18,6 @@
 namespace dk::e2e {
 namespace {
 
-// The item form, to add the first item: Property File, then ADD NEW
-// ITEMS with a date range that holds nothing.
-void openItemForm(TmuxSession& s) {
-    ASSERT_TRUE(s.waitForText("Work on......  Property File")) << s.capture();
-    s.sendKeys({"Enter"});
-    ASSERT_TRUE(s.waitForText("PROPERTY FILE MENU")) << s.capture();
-    s.sendKeys({"Enter"});
-    ASSERT_TRUE(s.waitForText("Enter the STARTING DATE")) << s.capture();
-    s.sendText("010190");
-    s.sendKeys({"Enter"});
-    s.sendText("123126");
-    s.sendKeys({"Enter"});
-    ASSERT_TRUE(s.waitForText("Record will be Added")) << s.capture();
-}
-
 // Waits until the condition holds, for a few seconds at most.
 template <class Done>
 bool waitUntil(Done done) {

@@ -245,4 +245,19 @@ private:
     std::string socket_, socketPath_, root_, dir_, config_, status_;
 };
 
+// From the main menu, the item form to add the first item: Property File,
+// then ADD NEW ITEMS with a date range that holds nothing.
+inline void openItemForm(TmuxSession& s) {
+    ASSERT_TRUE(s.waitForText("Work on......  Property File")) << s.capture();
+    s.sendKeys({"Enter"});
+    ASSERT_TRUE(s.waitForText("PROPERTY FILE MENU")) << s.capture();
+    s.sendKeys({"Enter"});
+    ASSERT_TRUE(s.waitForText("Enter the STARTING DATE")) << s.capture();
+    s.sendText("010190");
+    s.sendKeys({"Enter"});
+    s.sendText("123126");
+    s.sendKeys({"Enter"});
+    ASSERT_TRUE(s.waitForText("Record will be Added")) << s.capture();
+}
+
 }  // namespace dk::e2e

@@ -28,9 +28,29 @@ using cli::testing::kFiveFiles;
 using cli::testing::listing;
 using cli::testing::Result;
 using cli::testing::runProgram;
+using testing_support::folderTree;
 using testing_support::readFile;
 using testing_support::TestDir;
 using testing_support::writeFile;
+
+// A restore from the backup in a child, killed (SIGKILL) once step `at` is
+// on the disk; the child's wait status (exit 2: the restore threw).
+int restoreInAChild(const std::string& backup, int at) {
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            backup::restoreFrom(backup, [at](int step) {
+                if (step == at) ::raise(SIGKILL);
+            });
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
 
 class RestoreKills : public ::testing::Test {
 protected:
@@ -73,19 +93,7 @@ protected:
     // was killed (false: it ran to its end first).
     bool restoreKilledAt(int at, const std::function<void()>& afterKill = {}) {
         reset();
-        const pid_t child = fork();
-        if (child == 0) {
-            try {
-                backup::restoreFrom(dir.path() + "/bk", [at](int step) {
-                    if (step == at) ::raise(SIGKILL);
-                });
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
+        const int status = restoreInAChild(dir.path() + "/bk", at);
         EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
         if (afterKill) afterKill();
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -222,14 +230,6 @@ TEST_F(RestoreKills, TheProgramBacksUpARunThatWrote) {
 namespace dk::reliability {
 namespace {
 
-// The whole data folder, every file under it by its path.
-std::map<std::string, std::string> folderTree(const std::string& folder) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file()) out[fs::relative(e.path(), folder).string()] = readFile(e.path());
-    return out;
-}
-
 // The same with attachments: the backup holds a photo and a receipt of
 // item 1; since then a manual was attached to item 2, the receipt
 // detached and pruned into attachments/unlinked-*/. Killed at every step,
@@ -277,19 +277,7 @@ protected:
                 fs::create_directories(fs::path(data + "/" + path).parent_path());
                 writeFile(data + "/" + path, bytes);
             }
-            const pid_t child = fork();
-            if (child == 0) {
-                try {
-                    backup::restoreFrom(backup, [at](int step) {
-                        if (step == at) ::raise(SIGKILL);
-                    });
-                } catch (...) {
-                    _exit(2);
-                }
-                _exit(0);
-            }
-            int status = 0;
-            waitpid(child, &status, 0);
+            const int status = restoreInAChild(backup, at);
             if (!WIFSIGNALED(status)) {
                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
                 break;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -15,10 +13,12 @@
 #include "data/thingsfile.h"
 #include "store/keyedfile.h"
 #include "support/faultvfs.h"
+#include "support/holder.h"
 
 namespace dk {
 namespace {
 
+using testing_support::HoldingChild;
 using testing_support::kThings;
 using testing_support::RawDb;
 using testing_support::readFile;
@@ -107,28 +107,17 @@ TEST(Holder, TheProgramThatHoldsTheFileIsNamed) {
     TestDir dir;
     Things t;
     t.make(1);
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    HoldingChild holder;
+    ASSERT_NO_FATAL_FAILURE(holder.start([&] {
         t.f.OPEN();
-        char c = ERRORCODE() == 0 ? 'y' : 'n';
-        if (write(ready[1], &c, 1) != 1 || read(done[0], &c, 1) < 0) _exit(1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+        return ERRORCODE() == 0;
+    }));
     t.f.OPEN();
     EXPECT_EQ(ERRORCODE(), err::FileInUse);
     std::string comm = readFile("/proc/self/comm");
     comm.erase(comm.find_last_not_of('\n') + 1);
     EXPECT_EQ(t.f.holder(), comm);
-    ASSERT_EQ(write(done[1], &c, 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
+    ASSERT_NO_FATAL_FAILURE(holder.release());
     EXPECT_EQ(t.f.holder(), "");
 }
 

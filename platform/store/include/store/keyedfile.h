@@ -18,12 +18,14 @@
 // directory; see "How the data is kept" in the README.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -86,6 +88,22 @@ constexpr FieldDef describeField(const char* name, std::size_t offset) {
         return {name, FieldType::Number, sizeof(std::int32_t), offset};
     else
         return {name, FieldType::String, T::width, offset};
+}
+
+// A key names its components; their field numbers are found in the
+// record's list as the program compiles, so that a name the list lacks
+// does not compile.
+template <std::size_t N>
+consteval int fieldNumber(const std::array<FieldDef, N>& fields, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name == fields[i].name) return int(i);
+    throw "not a field of the record";
+}
+
+// A record's list of fields as the FileDef holds it.
+template <std::size_t N>
+std::vector<FieldDef> fieldList(const std::array<FieldDef, N>& fields) {
+    return {fields.begin(), fields.end()};
 }
 
 // A key of a file, as procedure code names it (HIF.NAMEORDER).
