@@ -76,15 +76,7 @@ TEST(Attachments, APhotoIsDrawnInBlockSymbolsAndTheScreensComeBackCellForCell) {
     ASSERT_EQ(run({cliPath(), "-C", data.path, "attach", "1", data.path + "/photo.jpg", "--caption", "front"}), 0);
 
     TmuxSession s(shellQuote(DOMUSTAK_BINARY) + " -C " + shellQuote(data.path));
-    ASSERT_TRUE(s.waitForText("Work on......  Property File")) << s.capture();
-    s.sendKeys({"Enter"});
-    ASSERT_TRUE(s.waitForText("PROPERTY FILE MENU")) << s.capture();
-    s.sendKeys({"Enter"});
-    ASSERT_TRUE(s.waitForText("Enter the STARTING DATE")) << s.capture();
-    s.sendText("010190");
-    s.sendKeys({"Enter"});
-    s.sendText("123126");
-    s.sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(enterThePropertyFile(s));
     ASSERT_TRUE(s.waitForText("CHAIR")) << s.capture();
     s.sendKeys({"Down", "Enter"});
     ASSERT_TRUE(s.waitForText("Record will be Changed")) << s.capture();

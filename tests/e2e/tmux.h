@@ -245,9 +245,10 @@ private:
     std::string socket_, socketPath_, root_, dir_, config_, status_;
 };
 
-// From the main menu, the item form to add the first item: Property File,
-// then ADD NEW ITEMS with a date range that holds nothing.
-inline void openItemForm(TmuxSession& s) {
+// From the main menu through Property File and its first choice, the
+// date range 1/01/90 to 12/31/26 typed: the item list of that range, or,
+// when it holds nothing, the item form to add the first item.
+inline void enterThePropertyFile(TmuxSession& s) {
     ASSERT_TRUE(s.waitForText("Work on......  Property File")) << s.capture();
     s.sendKeys({"Enter"});
     ASSERT_TRUE(s.waitForText("PROPERTY FILE MENU")) << s.capture();
@@ -257,6 +258,12 @@ inline void openItemForm(TmuxSession& s) {
     s.sendKeys({"Enter"});
     s.sendText("123126");
     s.sendKeys({"Enter"});
+}
+
+// From the main menu, the item form to add the first item: Property File,
+// then ADD NEW ITEMS with a date range that holds nothing.
+inline void openItemForm(TmuxSession& s) {
+    ASSERT_NO_FATAL_FAILURE(enterThePropertyFile(s));
     ASSERT_TRUE(s.waitForText("Record will be Added")) << s.capture();
 }
 

@@ -23,14 +23,6 @@ namespace {
 
 const KeyCode kF6 = key::F(6);
 
-struct Variant {
-    const char* name;
-    ProcedureName procedure;
-    int shift;  // rows above ITEMFORM's
-};
-const Variant kItemForm{"ItemForm", proc::ITEMFORM, 0};
-const Variant kItemView{"ItemView", proc::ITEMVIEW, 1};
-
 class AttachWindowTest : public BrowseSession {
 protected:
     void SetUp() override {

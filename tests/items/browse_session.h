@@ -14,6 +14,16 @@
 
 namespace dk::testing_support {
 
+// The item form in its two variants: ITEMFORM, and ITEMVIEW, which stands
+// one row higher.
+struct Variant {
+    const char* name;
+    ProcedureName procedure;
+    int shift;  // rows above ITEMFORM's
+};
+inline const Variant kItemForm{"ItemForm", proc::ITEMFORM, 0};
+inline const Variant kItemView{"ItemView", proc::ITEMVIEW, 1};
+
 class BrowseSession : public ItemSession {
 protected:
     void SetUp() override {

@@ -15,14 +15,6 @@
 namespace dk::testing_support {
 namespace {
 
-struct Variant {
-    const char* name;
-    ProcedureName procedure;
-    int shift;  // rows above ITEMFORM's
-};
-const Variant kItemForm{"ItemForm", proc::ITEMFORM, 0};
-const Variant kItemView{"ItemView", proc::ITEMVIEW, 1};
-
 class ItemFormTest : public BrowseSession {
 protected:
     void SetUp() override {
