@@ -140,7 +140,9 @@ TEST_F(ExportAttachmentsTest, JsonListsEachItemsFilesOnlyWhereTheFolderHasThem) 
     for (const auto& [rin, seq] : {std::pair{"2", "1"}, {"2", "2"}, {"5", "1"}})
         ASSERT_EQ(runProgram({"detach", rin, seq}, dir.path()).status, 0);
     r = runProgram({"export", "--format", "json"}, dir.path());
-    for (const auto& item : nlohmann::json::parse(r.out)["items"])
+    const auto emptied = nlohmann::json::parse(r.out);
+    ASSERT_EQ(emptied["items"].size(), 4u);
+    for (const auto& item : emptied["items"])
         EXPECT_EQ(item["attachments"], nlohmann::json::array());
 }
 
