@@ -142,8 +142,7 @@ TEST_F(ExportAttachmentsTest, JsonListsEachItemsFilesOnlyWhereTheFolderHasThem) 
     r = runProgram({"export", "--format", "json"}, dir.path());
     const auto emptied = nlohmann::json::parse(r.out);
     ASSERT_EQ(emptied["items"].size(), 4u);
-    for (const auto& item : emptied["items"])
-        EXPECT_EQ(item["attachments"], nlohmann::json::array());
+    for (const auto& item : emptied["items"]) EXPECT_EQ(item["attachments"], nlohmann::json::array());
 }
 
 // The import takes its own export back with the files listed: into the
