@@ -386,7 +386,8 @@ void jsonItem(Source& src, const nlohmann::json& o, std::size_t line, const std:
     for (const Column& c : columns())
         if (auto v = o.find(c.name); v != o.end()) row.values[indexOf(c)] = jsonText(c, *v, row);
     for (auto it = o.begin(); it != o.end(); ++it)
-        if (!column(it.key()) && std::find(src.ignored.begin(), src.ignored.end(), it.key()) == src.ignored.end())
+        if (!column(it.key()) && it.key() != kAttachmentsKey &&
+            std::find(src.ignored.begin(), src.ignored.end(), it.key()) == src.ignored.end())
             src.ignored.push_back(it.key());
     each(row);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/json.h"
 
+#include "attachments/links.h"
+
 namespace dk::cli {
 
 nlohmann::ordered_json itemJson(const Item& item) {
@@ -13,6 +15,19 @@ nlohmann::ordered_json itemJson(const Item& item) {
         }
     }
     return j;
+}
+
+nlohmann::ordered_json attachmentsJson(std::int32_t rin) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const attach::Link& l : attach::linksOf(rin))
+        list.push_back({{"seq", l.seq},
+                        {"kind", attach::kindName(l.kind)},
+                        {"caption", utf8(l.caption)},
+                        {"name", utf8(l.name)},
+                        {"size", l.size},
+                        {"sha256", l.sha256},
+                        {"added", isoDate(l.added)}});
+    return list;
 }
 
 std::map<std::string, std::vector<std::size_t>> elementLines(std::string_view s) {
