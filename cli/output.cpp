@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "attachments/links.h"
 #include "data/files.h"
 
 namespace dk::cli {
@@ -53,22 +56,35 @@ std::string whatOfTheData(const Context& cx, const fs::path& target, const std::
     const fs::path data = resolved(cx.dataDir);
     auto same = [&](const fs::path& p) { return target == p || (id && idOf(p) == id); };
     static constexpr std::array<const char*, 4> kBeside{"", "-wal", "-journal", "-shm"};
-    for (KeyedFile* f : dataFiles())
+    // The five and the attachments' links, whether or not it is there yet.
+    std::vector<std::string> names;
+    for (KeyedFile* f : dataFiles()) names.push_back(f->NAME());
+    names.emplace_back(kItemDocs.diskName);
+    for (const std::string& file : names)
         for (const char* beside : kBeside) {
-            const std::string name = f->NAME() + beside;
+            const std::string name = file + beside;
             if (!same(data / name)) continue;
-            return *beside ? name + ", the log of the data file " + f->NAME() : "the data file " + name;
+            return *beside ? name + ", the log of the data file " + file : "the data file " + name;
         }
     // The folder read is a backup when it has a MANIFEST: that is one of its files too.
     if (fs::exists(data / "MANIFEST") && same(data / "MANIFEST")) return "the MANIFEST of the backup being read";
-    const fs::path backups = data / "backups";
-    if (under(target, backups)) return "in the data folder's backups/";
-    std::error_code ec;
-    if (id && fs::is_directory(backups, ec))
-        for (auto it = fs::recursive_directory_iterator(backups, fs::directory_options::skip_permission_denied, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file(ec) && idOf(it->path()) == id)
-                return "another name of " + it->path().lexically_relative(data).string() + ", a file of a backup";
+    // The folders of the data: what is in them, by any name.
+    struct Kept {
+        const char* folder;
+        const char* what;
+    };
+    static constexpr std::array<Kept, 2> kKept{{{.folder = "backups", .what = "a file of a backup"},
+                                                {.folder = "attachments", .what = "an attached file"}}};
+    for (const Kept& k : kKept) {
+        const fs::path folder = data / k.folder;
+        if (under(target, folder)) return "in the data folder's " + std::string(k.folder) + "/";
+        std::error_code ec;
+        if (id && fs::is_directory(folder, ec))
+            for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+                if (it->is_regular_file(ec) && idOf(it->path()) == id)
+                    return "another name of " + it->path().lexically_relative(data).string() + ", " + k.what;
+    }
     return {};
 }
 

@@ -34,6 +34,12 @@ TEST_F(ExportSafetyTest, NoNameOfTheDataIsWrittenOver) {
     fs::create_symlink("../ITEMFILE.DAT-wal", "elsewhere/dangling.csv");
     fs::create_hard_link("ITEMFILE.DAT", "elsewhere/hard.csv");
     fs::create_hard_link("backups/20260101-120000/MANIFEST", "elsewhere/manifest.csv");
+    // The attachments' links and a stored file (stand-ins: only their names
+    // and their inodes count here).
+    writeFile("ITEMDOCS.DAT", "links\n");
+    fs::create_directories("attachments/3f");
+    writeFile("attachments/3f/3fa9.jpg", "photo\n");
+    fs::create_hard_link("attachments/3f/3fa9.jpg", "elsewhere/photo.csv");
     struct Case {
         std::vector<std::string> args;
         const char* said;
@@ -60,6 +66,13 @@ TEST_F(ExportSafetyTest, NoNameOfTheDataIsWrittenOver) {
         {{"-C", "old", "export", "-o", "old/MANIFEST"}, "old/MANIFEST: it is the MANIFEST of the backup being read"},
         {{"export", "--format", "xlsx", "-o", "ITEMFILE.DAT"}, "ITEMFILE.DAT: it is the data file ITEMFILE.DAT"},
         {{"export", "--list", "owners", "-o", "OWNERS.DAT"}, "OWNERS.DAT: it is the data file OWNERS.DAT"},
+        {{"export", "-o", "ITEMDOCS.DAT"}, "ITEMDOCS.DAT: it is the data file ITEMDOCS.DAT"},
+        {{"export", "-o", "ITEMDOCS.DAT-wal"},
+         "ITEMDOCS.DAT-wal: it is ITEMDOCS.DAT-wal, the log of the data file ITEMDOCS.DAT"},
+        {{"export", "-o", "attachments/3f/3fa9.jpg"}, "attachments/3f/3fa9.jpg: it is in the data folder's attachments/"},
+        {{"export", "-o", "attachments/new.csv"}, "attachments/new.csv: it is in the data folder's attachments/"},
+        {{"export", "-o", "elsewhere/photo.csv"},
+         "elsewhere/photo.csv: it is another name of attachments/3f/3fa9.jpg, an attached file"},
     };
     const auto before = contents(dir.path());
     for (const Case& c : cases) {
