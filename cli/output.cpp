@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,13 @@ bool under(const fs::path& p, const fs::path& folder) {
     return q != p.end();
 }
 
+// Whether the folder is a backup: its MANIFEST begins as ours do.
+bool isBackup(const fs::path& folder) {
+    std::ifstream in(folder / "MANIFEST", std::ios::binary);
+    std::string head(10, '\0');
+    return in.read(head.data(), std::streamsize(head.size())) && head == "# domustak";
+}
+
 // What of the data the output would be, or "" for none. `target` is the
 // output's path with links and ".." resolved, `id` the file it names now.
 std::string whatOfTheData(const Context& cx, const fs::path& target, const std::optional<FileId>& id) {
@@ -68,6 +76,12 @@ std::string whatOfTheData(const Context& cx, const fs::path& target, const std::
         }
     // The folder read is a backup when it has a MANIFEST: that is one of its files too.
     if (fs::exists(data / "MANIFEST") && same(data / "MANIFEST")) return "the MANIFEST of the backup being read";
+    // Any other backup: a folder (the output's or one above it) whose
+    // MANIFEST is one of ours.
+    for (fs::path folder = target.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (isBackup(folder)) return "in the backup " + folder.string();
+        if (folder == folder.root_path()) break;
+    }
     // The folders of the data: what is in them, by any name.
     struct Kept {
         const char* folder;

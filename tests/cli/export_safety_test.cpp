@@ -34,6 +34,8 @@ TEST_F(ExportSafetyTest, NoNameOfTheDataIsWrittenOver) {
     fs::create_symlink("../ITEMFILE.DAT-wal", "elsewhere/dangling.csv");
     fs::create_hard_link("ITEMFILE.DAT", "elsewhere/hard.csv");
     fs::create_hard_link("backups/20260101-120000/MANIFEST", "elsewhere/manifest.csv");
+    // A backup made by hand outside the data folder.
+    ASSERT_EQ(runProgram({"backup", "elsewhere/bk"}, dir.path()).status, 0);
     // The attachments' links and a stored file (stand-ins: only their names
     // and their inodes count here).
     writeFile("ITEMDOCS.DAT", "links\n");
@@ -73,6 +75,9 @@ TEST_F(ExportSafetyTest, NoNameOfTheDataIsWrittenOver) {
         {{"export", "-o", "attachments/new.csv"}, "attachments/new.csv: it is in the data folder's attachments/"},
         {{"export", "-o", "elsewhere/photo.csv"},
          "elsewhere/photo.csv: it is another name of attachments/3f/3fa9.jpg, an attached file"},
+        {{"export", "-o", "elsewhere/bk/ITEMFILE.DAT"}, "elsewhere/bk/ITEMFILE.DAT: it is in the backup /"},
+        {{"export", "--format", "json", "-o", "elsewhere/bk/MANIFEST"}, "elsewhere/bk/MANIFEST: it is in the backup /"},
+        {{"export", "-o", "elsewhere/bk/new.csv"}, "elsewhere/bk/new.csv: it is in the backup /"},
     };
     const auto before = contents(dir.path());
     for (const Case& c : cases) {
