@@ -57,20 +57,6 @@ std::string fileUri(const std::string& path) {
 
 int length(std::string_view s) { return int(s.size()); }
 
-// Before SQLite starts, for every connection of the process: a statement
-// journal (what a statement, or a write's savepoint inside a batch, keeps
-// so that it can undo itself alone) stays in memory up to 1 MiB, where
-// SQLite's own limit of 64 KiB sends it to a temporary file. One write to
-// the item file keeps some 25 pages in it (10 indexes, the memo, the free
-// positions: about 100 KiB), so that past its first write a batch wrote
-// every page it changed twice, once to that file. The journal is emptied
-// as each write's savepoint ends: a batch of any length holds one write's.
-// It is never read after a crash (a transaction that did not commit is
-// gone with it), so where it is kept changes nothing that lasts. Should
-// SQLite have started before this (a static of another part), the limit
-// stays SQLite's own: slower, the same in every other way.
-[[maybe_unused]] const bool kJournalInMemory = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1 << 20) == SQLITE_OK;
-
 // Compiles sql into *stmt; it must be one statement, so that nothing in it
 // goes unrun.
 int compile(sqlite3* db, std::string_view sql, unsigned flags, sqlite3_stmt** stmt, std::string& why) {
