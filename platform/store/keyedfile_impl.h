@@ -186,6 +186,7 @@ struct Kept {
     std::vector<sql::Prepared> getByKey;                        // per key
     sql::Prepared getByPos, insert, update, remove, exists, memoPut, memoDel, memoGet, slotFirst, slotDel, slotAdd,
         count;
+    sql::Prepared savepoint, rollbackTo, release;  // a write's own savepoint inside a batch
     std::map<std::string, sql::Prepared> sums;  // by their SQL
 };
 
@@ -315,13 +316,13 @@ struct KeyedFile::Impl {
             if (db.inTransaction()) {
                 auto undo = [this] {
                     try {
-                        db.exec("ROLLBACK TO write");
-                        db.exec("RELEASE write");
+                        sql::Statement(db, kept->rollbackTo, "ROLLBACK TO write").run();
+                        sql::Statement(db, kept->release, "RELEASE write").run();
                     } catch (const sql::Error&) {
                         // The outer transaction is then rolled back by the caller.
                     }
                 };
-                db.exec("SAVEPOINT write");
+                sql::Statement(db, kept->savepoint, "SAVEPOINT write").run();
                 bool ok = false;
                 try {
                     ok = body();
@@ -333,7 +334,7 @@ struct KeyedFile::Impl {
                     undo();
                     return false;
                 }
-                db.exec("RELEASE write");
+                sql::Statement(db, kept->release, "RELEASE write").run();
                 return true;
             }
             sql::Transaction t(db, sql::Transaction::Immediate);
