@@ -315,7 +315,7 @@ TEST_F(ImportTest, TheFormatIsToldFromTheContent) {
 // what it is, whatever --format says, and nothing is written.
 TEST_F(ImportTest, AFileThatIsNotTextIsRefusedAsWhatItIs) {
     ASSERT_EQ(call({"export", "--format", "xlsx", "-o", "x.xlsx"}).status, 0);
-    writeFile("other.zip", std::string("PK\x03\x04\x14\0\0\0\x08\0notes.txt", 21));
+    writeFile("other.zip", std::string("PK\x03\x04\x14\0\0\0\x08\0notes.txt", 19));
     writeFile("old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10));
     writeFile("picture.bin", std::string("name\0\x89PNG", 9));
     const std::string sheet = ", which import does not read; export it from the spreadsheet as CSV\n";
