@@ -341,7 +341,16 @@ Counts makeBackup(const std::string& dest, const std::string& shown, const std::
     const std::string parent = d.has_parent_path() ? d.parent_path().string() : ".";
     if (there(d.string())) throw Failed(shown + " is there already: a backup goes into a new folder");
     std::string scratch = parent + "/" + name + ".partial-XXXXXX";
-    if (!::mkdtemp(scratch.data())) throw Failed("cannot make the folder " + shown + ": " + std::strerror(errno));
+    if (!::mkdtemp(scratch.data())) {
+        // The folder it goes in is the user's to make: said, not made.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            const fs::path s = fs::path(shown).lexically_normal();
+            const std::string in = s.has_parent_path() ? s.parent_path().string() : ".";
+            throw Failed("the folder " + in + ", where " + shown + " would go, " +
+                         (errno == ENOENT ? "is not there" : "is not a folder"));
+        }
+        throw Failed("cannot make the folder " + shown + ": " + std::strerror(errno));
+    }
     try {
         for (KeyedFile* f : dataFiles()) {
             f->COPY(scratch + "/" + f->NAME(), [&](long done, long total) {

@@ -549,8 +549,10 @@ private:
         d_.y += 8;
     }
 
-    // Every attachment in three lines: what it is, its file, its SHA-256
-    // and whether the file is as it was.
+    // Every attachment: what it is; its file and where it is shown; whether
+    // the file is as it was, when that is told (the line is there in both
+    // passes, for the SHA-256 is only read when drawing); its whole SHA-256,
+    // on a second line when one is too narrow, so that it can be matched.
     void list(const std::vector<Found>& found) {
         d_.need(kLine * 2);
         d_.text(d_.left(), d_.y + 10,
@@ -560,19 +562,34 @@ private:
         d_.y += kLine + 6;
         const double room = d_.right() - d_.left() - 12;
         for (const Found& f : found) {
-            d_.need(kSmallLine * 3 + 4);
+            const bool told = !f.probe.problem.empty() || (!f.e->sha256.empty() && info_.sha256);
+            const std::vector<std::string> hash =
+                d_.wrap(f.e->sha256.empty() ? "SHA-256 not recorded" : "SHA-256 " + f.e->sha256, kSmall, room);
+            const std::size_t lines = 2 + (told ? 1 : 0) + hash.size();
+            d_.need(kSmallLine * double(lines) + 4);
             const double x = d_.left() + 12;
-            d_.text(d_.left(), d_.y + 8, std::to_string(f.e->seq) + ".", kSmallBold, 12);
-            d_.text(x, d_.y + 8, label(*f.e), kSmallBold, room);
-            std::string shows = f.picture() ? "shown below"
-                                : f.pdf()   ? "its pages follow"
-                                            : "not drawn: named by its SHA-256";
-            d_.text(x, d_.y + 8 + kSmallLine, clean(f.e->name) + ", " + sizeText(f.e->size) + "; " + shows, kSmall,
-                    room);
-            const std::string hash = f.e->sha256.empty() ? "SHA-256 not recorded" : "SHA-256 " + f.e->sha256;
-            d_.text(x, d_.y + 8 + 2 * kSmallLine,
-                    f.problem.empty() ? hash : "MISSING OR DAMAGED: " + f.problem + " (" + hash + ")", kSmall, room);
-            d_.y += kSmallLine * 3 + 4;
+            double base = d_.y + 8;
+            d_.text(d_.left(), base, std::to_string(f.e->seq) + ".", kSmallBold, 12);
+            d_.text(x, base, label(*f.e), kSmallBold, room);
+            base += kSmallLine;
+            const std::string shows = !f.probe.problem.empty() ? ""
+                                      : f.picture()            ? "; shown below"
+                                      : f.pdf()                ? "; its pages follow"
+                                                               : "; not drawn: named by its SHA-256";
+            d_.text(x, base, clean(f.e->name) + ", " + sizeText(f.e->size) + shows, kSmall, room);
+            base += kSmallLine;
+            if (told) {
+                d_.text(x, base,
+                        f.problem.empty() ? "the file is as it was attached: its SHA-256 is the one recorded"
+                                          : "MISSING OR DAMAGED: " + f.problem,
+                        kSmall, room);
+                base += kSmallLine;
+            }
+            for (const std::string& line : hash) {
+                d_.text(x, base, line, kSmall, room);
+                base += kSmallLine;
+            }
+            d_.y += kSmallLine * double(lines) + 4;
         }
     }
 

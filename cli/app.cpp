@@ -24,11 +24,11 @@ namespace {
 
 constexpr std::array<CommandDef, 14> kCommands{{
     {.name = "export",
-     .help = "Write every item (or one lookup list) as CSV, JSON or a Homebox CSV",
+     .help = "Write every item (or one lookup list) as CSV, JSON, a Homebox CSV or a spreadsheet (xlsx)",
      .make = makeExport},
     {.name = "import", .help = "Add the items of a CSV, JSON or Homebox file, all or none", .make = makeImport},
     {.name = "find", .help = "List the items that contain every word given", .make = makeFind},
-    {.name = "backup", .help = "Copy the five data files into a new folder, with a MANIFEST", .make = makeBackup},
+    {.name = "backup", .help = "Copy the data files and the attachments into a new folder, with a MANIFEST", .make = makeBackup},
     {.name = "verify", .help = "Check a data folder or a backup through and through", .make = makeVerify},
     {.name = "restore", .help = "Put a backup in place of the data files, keeping the old ones", .make = makeRestore},
     {.name = "report",

@@ -224,11 +224,17 @@ public:
             });
         }
         for (const std::string& p : totals.problems) cx.say("warning: " + p);
+        const auto counted = [](std::size_t n, const char* one, const char* many) {
+            return std::to_string(n) + " " + (n == 1 ? one : many);
+        };
         if (!totals.problems.empty())
-            cx.say("warning: " + std::to_string(totals.problems.size()) +
-                   " attached files are missing or damaged; each is named in the pack where it belongs");
-        cx.say(output_ + ": " + std::to_string(totals.items) + " items in " + std::to_string(totals.rooms) +
-               " rooms, " + claim::money(totals.cents) + ", " + std::to_string(totals.pages) + " pages");
+            cx.say("warning: " +
+                   counted(totals.problems.size(), "attached file is missing or damaged; it is",
+                         "attached files are missing or damaged; each is") +
+                   " named in the pack where it belongs");
+        cx.say(output_ + ": " + counted(std::size_t(totals.items), "item", "items") + " in " +
+               counted(std::size_t(totals.rooms), "room", "rooms") + ", " + claim::money(totals.cents) + ", " +
+               counted(std::size_t(totals.pages), "page", "pages"));
         return kOk;
     }
 

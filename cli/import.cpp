@@ -629,6 +629,8 @@ public:
         }
         Interrupts interrupts;
         const Input input(cx.path(file_), file_);
+        if (const auto no = notText(input.head()))
+            throw Refused(file_ + " is " + no->what + ", which import does not read; " + no->instead);
         const Format format = format_.empty() ? sniff(input.head()) : *formatNamed(format_);
 
         Store store(Store::Need::Existing, cx.dataDir, cx.err);

@@ -26,6 +26,13 @@ std::string_view formatName(Format f);
 // Told from the content: JSON when it starts with '{', Homebox when its
 // header names HB. columns, CSV otherwise.
 Format sniff(std::string_view text);
+// What a file that import does not read is, told from its first bytes
+// ("a spreadsheet (xlsx)", "a zip archive", "a binary file (not text)"), with what
+// to do instead; null for a text that one of the formats may be.
+struct NotText {
+    std::string what, instead;
+};
+std::optional<NotText> notText(std::string_view head);
 
 // How the values of a file are written: the decimal separator of costs,
 // the order of a date that is not YYYY-MM-DD, the delimiter of the columns

@@ -679,6 +679,40 @@ Format sniff(std::string_view text) {
     return firstLine(s).find("HB.") != std::string_view::npos ? Format::Homebox : Format::Csv;
 }
 
+namespace {
+
+constexpr std::string_view kFromTheSpreadsheet = "export it from the spreadsheet as CSV";
+constexpr std::string_view kTheFormats = "import reads CSV, JSON or a Homebox CSV";
+
+// The files that are told by their first bytes. A zip archive is a
+// spreadsheet when it holds the parts of one.
+struct Magic {
+    std::string_view start, holds, what, instead;
+};
+constexpr std::array<Magic, 4> kMagics{{
+    {.start = "PK\x03\x04", .holds = "xl/", .what = "a spreadsheet (xlsx)", .instead = kFromTheSpreadsheet},
+    {.start = "PK\x03\x04",
+     .holds = "opendocument.spreadsheet",
+     .what = "a spreadsheet (ods)",
+     .instead = kFromTheSpreadsheet},
+    {.start = "PK\x03\x04", .holds = "", .what = "a zip archive", .instead = kTheFormats},
+    {.start = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1",
+     .holds = "",
+     .what = "a spreadsheet or document of the old binary form (xls, doc)",
+     .instead = kFromTheSpreadsheet},
+}};
+
+}  // namespace
+
+std::optional<NotText> notText(std::string_view head) {
+    for (const Magic& m : kMagics)
+        if (head.starts_with(m.start) && head.find(m.holds) != std::string_view::npos)
+            return NotText{std::string(m.what), std::string(m.instead)};
+    // A text, in UTF-8 as every text is by now, holds no NUL.
+    if (head.find('\0') != std::string_view::npos) return NotText{"a binary file (not text)", std::string(kTheFormats)};
+    return std::nullopt;
+}
+
 char delimiterOf(std::string_view text) {
     const std::string_view header = firstLine(text);
     std::size_t comma = 0, semicolon = 0, tab = 0;

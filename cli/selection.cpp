@@ -97,11 +97,12 @@ bool Selection::holds(const ItemRecord& item) const {
 }
 
 std::string Selection::describe() const {
-    std::string out;
-    auto add = [&out](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
+    std::string of;
+    auto add = [&of](const std::string& part) { of += (of.empty() ? "" : ", ") + part; };
     if (!category.clip().empty()) add("category " + utf8(category.clip()));
     if (!location.clip().empty()) add("location " + utf8(location.clip()));
     if (!owner.clip().empty()) add("owner " + utf8(owner.clip()));
+    std::string out = of.empty() ? "items" : "items of " + of;
     if (datesGiven) {
         const Picture date = Picture::parse("@D1");
         auto shown = [&date](Day d) {
@@ -109,9 +110,9 @@ std::string Selection::describe() const {
             s.erase(0, s.find_first_not_of(' '));
             return s;
         };
-        add("bought from " + shown(from) + " to " + shown(to));
+        out += (of.empty() ? " bought from " : ", bought from ") + shown(from) + " to " + shown(to);
     }
-    return out.empty() ? "all items" : "items of " + out;
+    return out == "items" ? "all items" : out;
 }
 
 std::optional<std::pair<Day, Day>> datesListed(Day from, Day to, std::string_view category, std::string_view location,

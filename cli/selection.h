@@ -51,7 +51,8 @@ struct Selection {
     static Selection chosen(const SelectionArgs& given);
     // Whether an item is one of them.
     bool holds(const ItemRecord& item) const;
-    // In words: "all items", "category Tools, location Garage, bought from 1/1/20 to 12/31/20".
+    // In words: "all items", "items of category Tools, location Garage, bought from 1/1/20 to 12/31/20",
+    // "items bought from 1/1/20 to 12/31/20".
     std::string describe() const;
 };
 

@@ -303,6 +303,15 @@ TEST_F(Claim, AFileGoneOrDamagedIsNamedAndThePackStillMade) {
     const std::string front = *attach::storedPath(*attach::sha256File("front.jpg"));
     const std::string receipt = *attach::storedPath(*attach::sha256File("receipt.pdf"));
     fs::remove(front);
+    const Result one = call({"claim", "--from", "1/1/23", "--to", "12/31/23", "-o", "one.pdf"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_TRUE(std::regex_search(one.err, std::regex("domustak-cli: warning: 1 attached file is missing or damaged; "
+                                                      "it is named in the pack where it belongs\n"
+                                                      "domustak-cli: one\\.pdf: 1 item in 1 room, \\$1,439\\.50, "
+                                                      "[0-9]+ pages\n$")))
+        << one.err;
+    EXPECT_TRUE(std::regex_search(text("one.pdf", 1), std::regex("Items chosen +items bought from 1/01/23 to 12/31/23\n")))
+        << text("one.pdf", 1);
     fs::resize_file(receipt, 300);
     const Result r = call({"claim", "-o", "pack.pdf"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -311,7 +320,15 @@ TEST_F(Claim, AFileGoneOrDamagedIsNamedAndThePackStillMade) {
         << r.err;
     EXPECT_NE(r.err.find("warning: 2 attached files are missing or damaged"), std::string::npos) << r.err;
     const std::string all = text("pack.pdf");
-    EXPECT_TRUE(std::regex_search(all, std::regex(R"(MISSING OR DAMAGED: the file is missing)"))) << all;
+    // The missing photo's entry says that once, then the whole SHA-256 by
+    // which it can be found; the sound ones say they are as attached.
+    EXPECT_TRUE(std::regex_search(all, std::regex("front\\.jpg, [0-9,.]+ [A-Za-z]+\n\\s*MISSING OR DAMAGED: the file "
+                                                  "is missing\n\\s*SHA-256 " +
+                                                  *attach::sha256File("front.jpg") + "\n")))
+        << all;
+    EXPECT_TRUE(std::regex_search(all, std::regex("serial\\.txt, 22 bytes; not drawn: named by its SHA-256\n\\s*the "
+                                                  "file is as it was attached: its SHA-256 is the one recorded\n")))
+        << all;
     EXPECT_TRUE(std::regex_search(all, std::regex(R"(MISSING OR DAMAGED: the file is 300 bytes)"))) << all;
     // The other photo is still there, the receipt's pages are not.
     EXPECT_EQ(images("pack.pdf").size(), 2u);
@@ -337,7 +354,7 @@ TEST_F(Claim, NothingChosenOrAWrongCommandLineMakesNothing) {
         {{"claim", "--owner", "anna", "--location", "living room", "-o", "p.pdf"},
          1,
          "no items to put in the claim pack: none are items of location LIVING ROOM, owner ANNA"},
-        {{"claim", "--from", "1/1/24", "-o", "p.zip"}, 1, "none are items of bought from 1/01/24 to 12/31/99"},
+        {{"claim", "--from", "1/1/24", "-o", "p.zip"}, 1, "none are items bought from 1/01/24 to 12/31/99"},
         {{"claim", "--location", "garage", "-o", "p.pdf"}, 2, "--location garage: no such location"},
         {{"claim", "-o", "p.txt"}, 2, "-o p.txt: the claim pack is a FILE.pdf or a FILE.zip"},
         {{"claim", "--paper", "legal", "-o", "p.pdf"}, 2, "--paper legal: the paper is a4 or letter"},

@@ -80,9 +80,24 @@ TEST_F(BackupTest, BackupMakesANewFolderWithAManifestThatVerifies) {
     EXPECT_EQ(r.err, "domustak-cli: b2 is there already: a backup goes into a new folder\n");
     EXPECT_EQ(listing(out + "/b2"), std::set<std::string>{"keep"});
     // A backup that cannot be made leaves nothing behind.
-    r = runProgram({"-C", dir.path(), "backup", "no/such/b3"}, out);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(std::filesystem::exists(out + "/no"));
+    // The folder it would go in is named, and not made.
+    writeFile(out + "/plain", "a file");
+    const struct {
+        std::string dest, err;
+    } refused[] = {
+        {"no/such/b3", "domustak-cli: the folder no/such, where no/such/b3 would go, is not there\n"},
+        {out + "/gone/b3", "domustak-cli: the folder " + out + "/gone, where " + out + "/gone/b3 would go, is not there\n"},
+        {"plain/b3", "domustak-cli: the folder plain, where plain/b3 would go, is not a folder\n"},
+    };
+    const auto before = listing(out);
+    for (const auto& c : refused) {
+        r = runProgram({"-C", dir.path(), "backup", c.dest}, out);
+        EXPECT_EQ(r.status, 1) << c.dest;
+        EXPECT_EQ(r.out, "") << c.dest;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(listing(out), before);
+    }
+    EXPECT_EQ(readFile(out + "/plain"), "a file");
 }
 
 TEST_F(BackupTest, VerifyTellsEveryProblemOnALineOfItsOwn) {

@@ -311,6 +311,45 @@ TEST_F(ImportTest, TheFormatIsToldFromTheContent) {
     EXPECT_EQ(call({"import", "tabs.tsv"}).out, "imported 1, skipped 0, lookups added 0\n");
 }
 
+// A spreadsheet, an archive or any other file that is not text is said as
+// what it is, whatever --format says, and nothing is written.
+TEST_F(ImportTest, AFileThatIsNotTextIsRefusedAsWhatItIs) {
+    ASSERT_EQ(call({"export", "--format", "xlsx", "-o", "x.xlsx"}).status, 0);
+    writeFile("other.zip", std::string("PK\x03\x04\x14\0\0\0\x08\0notes.txt", 19));
+    writeFile("old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10));
+    writeFile("picture.bin", std::string("name\0\x89PNG", 9));
+    const std::string sheet = ", which import does not read; export it from the spreadsheet as CSV\n";
+    const std::string formats = ", which import does not read; import reads CSV, JSON or a Homebox CSV\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"import", "x.xlsx"}, "domustak-cli: x.xlsx is a spreadsheet (xlsx)" + sheet},
+        {{"import", "x.xlsx", "--format", "csv", "--create-lookups"},
+         "domustak-cli: x.xlsx is a spreadsheet (xlsx)" + sheet},
+        {{"import", "other.zip"}, "domustak-cli: other.zip is a zip archive" + formats},
+        {{"import", "old.xls"},
+         "domustak-cli: old.xls is a spreadsheet or document of the old binary form (xls, doc)" + sheet},
+        {{"import", "picture.bin", "--format", "json"},
+         "domustak-cli: picture.bin is a binary file (not text)" + formats},
+    };
+    const std::string before = call({"export", "--format", "json"}).out;
+    const auto files = listing(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        Result r = call(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(listing(dir.path()), files);
+        EXPECT_EQ(call({"export", "--format", "json"}).out, before);
+    }
+    // Into an empty folder: not even the five files are made.
+    const std::string empty = sub("empty");
+    EXPECT_EQ(call({"-C", empty, "import", "x.xlsx"}).status, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
+}
+
 TEST_F(ImportTest, DryRunWritesNothing) {
     writeFile("new.csv", std::string(kHeader) + ",A,,,,GARDEN,SHED,ANNA,2024-01-01,1.00,\r\n");
     const std::string before = call({"export", "--format", "json"}).out;
