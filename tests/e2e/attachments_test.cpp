@@ -69,6 +69,20 @@ std::set<int> foregrounds(const std::string& screen) {
     return out;
 }
 
+// The item made and its photo attached with the companion.
+void attachThePhoto(const Folder& data) {
+    ASSERT_EQ(run({cliPath(), "-C", data.path, "import", "--create-lookups", data.path + "/items.csv"}), 0);
+    ASSERT_EQ(run({cliPath(), "-C", data.path, "attach", "1", data.path + "/photo.jpg", "--caption", "front"}), 0);
+}
+
+// From the main menu, the item form on the chair.
+void openTheItem(TmuxSession& s) {
+    ASSERT_NO_FATAL_FAILURE(enterThePropertyFile(s));
+    ASSERT_TRUE(s.waitForText("CHAIR")) << s.capture();
+    s.sendKeys({"Down", "Enter"});
+    ASSERT_TRUE(s.waitForText("Record will be Changed")) << s.capture();
+}
+
 // Whether the picture is (soon) on the screen: hundreds of block symbols.
 bool pictureDrawn(TmuxSession& s) {
     for (int tries = 0; tries < 250; ++tries) {
@@ -83,14 +97,9 @@ bool pictureDrawn(TmuxSession& s) {
 TEST(Attachments, APhotoIsDrawnInBlockSymbolsAndTheScreensComeBackCellForCell) {
     DOMUSTAK_NEED_TMUX();
     Folder data;
-    ASSERT_EQ(run({cliPath(), "-C", data.path, "import", "--create-lookups", data.path + "/items.csv"}), 0);
-    ASSERT_EQ(run({cliPath(), "-C", data.path, "attach", "1", data.path + "/photo.jpg", "--caption", "front"}), 0);
-
+    ASSERT_NO_FATAL_FAILURE(attachThePhoto(data));
     TmuxSession s(shellQuote(DOMUSTAK_BINARY) + " -C " + shellQuote(data.path));
-    ASSERT_NO_FATAL_FAILURE(enterThePropertyFile(s));
-    ASSERT_TRUE(s.waitForText("CHAIR")) << s.capture();
-    s.sendKeys({"Down", "Enter"});
-    ASSERT_TRUE(s.waitForText("Record will be Changed")) << s.capture();
+    ASSERT_NO_FATAL_FAILURE(openTheItem(s));
     const std::string form = s.capture(TmuxSession::Capture::ScreenWithColours);
 
     s.sendKeys({"F6"});
@@ -123,14 +132,9 @@ TEST(Attachments, APhotoIsDrawnInBlockSymbolsAndTheScreensComeBackCellForCell) {
 TEST(Attachments, APhotoIsDrawnAgainAfterTheWindowWasTooSmall) {
     DOMUSTAK_NEED_TMUX();
     Folder data;
-    ASSERT_EQ(run({cliPath(), "-C", data.path, "import", "--create-lookups", data.path + "/items.csv"}), 0);
-    ASSERT_EQ(run({cliPath(), "-C", data.path, "attach", "1", data.path + "/photo.jpg", "--caption", "front"}), 0);
-
+    ASSERT_NO_FATAL_FAILURE(attachThePhoto(data));
     TmuxSession s(shellQuote(DOMUSTAK_BINARY) + " -C " + shellQuote(data.path));
-    ASSERT_NO_FATAL_FAILURE(enterThePropertyFile(s));
-    ASSERT_TRUE(s.waitForText("CHAIR")) << s.capture();
-    s.sendKeys({"Down", "Enter"});
-    ASSERT_TRUE(s.waitForText("Record will be Changed")) << s.capture();
+    ASSERT_NO_FATAL_FAILURE(openTheItem(s));
     s.sendKeys({"F6"});
     ASSERT_TRUE(s.waitForText("photo     front")) << s.capture();
     const std::string window = s.capture(TmuxSession::Capture::ScreenWithColours);
