@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <set>
 #include <type_traits>
 
@@ -125,6 +126,17 @@ bool deleteAll(const std::vector<long>& positions) {
 }
 
 }  // namespace
+
+std::string sizeText(std::int64_t bytes) {
+    if (bytes < 0) return "size not known";
+    if (bytes < 1024) return std::to_string(bytes) + " bytes";
+    char buf[32];
+    if (bytes < 1024 * 1024)
+        std::snprintf(buf, sizeof buf, "%.1f KB", double(bytes) / 1024);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f MB", double(bytes) / (1024 * 1024));
+    return buf;
+}
 
 std::string_view kindName(Kind k) {
     for (const auto& [kind, name] : kKinds)

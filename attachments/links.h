@@ -47,6 +47,11 @@ extern KeyedFile ITEMDOCS;
 
 namespace dk::attach {
 
+// A file's size as people read it: bytes below 1 KB, then KB or MB of
+// 1024 with one decimal ("11.3 KB"); "size not known" when negative. At
+// most 10 characters for the largest file kept (100 MB).
+std::string sizeText(std::int64_t bytes);
+
 // What a file kept with an item is to its owner.
 enum class Kind { Photo, Receipt, Manual, Warranty, Other };
 std::string_view kindName(Kind k);                     // "photo"

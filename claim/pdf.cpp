@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 
+#include "attachments/links.h"
 #include "base/values.h"
 #include "claim/pack.h"
 #include "claim/picture.h"
@@ -441,17 +442,6 @@ private:
 
 // ---- The item sections ------------------------------------------------------
 
-std::string sizeText(std::int64_t bytes) {
-    if (bytes < 0) return "size not known";
-    if (bytes < 1024) return std::to_string(bytes) + " bytes";
-    char buf[32];
-    if (bytes < 1024 * 1024)
-        std::snprintf(buf, sizeof buf, "%.1f KB", double(bytes) / 1024);
-    else
-        std::snprintf(buf, sizeof buf, "%.1f MB", double(bytes) / (1024 * 1024));
-    return buf;
-}
-
 std::string label(const Evidence& e) {
     std::string k(kindName(e.kind));
     k[0] = char(k[0] - 'a' + 'A');
@@ -576,7 +566,7 @@ private:
                                       : f.picture()            ? "; shown below"
                                       : f.pdf()                ? "; its pages follow"
                                                                : "; not drawn: named by its SHA-256";
-            d_.text(x, base, clean(f.e->name) + ", " + sizeText(f.e->size) + shows, kSmall, room);
+            d_.text(x, base, clean(f.e->name) + ", " + attach::sizeText(f.e->size) + shows, kSmall, room);
             base += kSmallLine;
             if (told) {
                 d_.text(x, base,

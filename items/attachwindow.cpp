@@ -37,7 +37,12 @@ const Legend kInks = {
     {'y', 0x1E}, {'r', 0x74}, {'w', 0x1F}, {'g', 0x71}, {'s', 0x08, Paint::Recolor}, {'z', 0x00},
 };
 
-constexpr int kLeft = 3, kWidth = 76;  // the box in columns 3-77 over the form's, its shadow in 78
+// The box in columns 3-77 and as many rows as the form's, exactly over it,
+// its shadow in the row below and column 78 as the form's; the small
+// windows it opens stand on its foot, over its key line, so that they too
+// keep its borders.
+constexpr int kLeft = 3, kWidth = 76, kBoxRows = 19;
+constexpr int footOf(int top) { return top + kBoxRows - 1; }
 constexpr std::string_view kBoxInks = "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyys";
 constexpr std::string_view kTopInks = "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyz";
 constexpr std::string_view kPanelInks = "ygggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggys";
@@ -45,14 +50,17 @@ constexpr std::string_view kShadowInks = "zsssssssssssssssssssssssssssssssssssss
 
 // ---- The list ----------------------------------------------------------------------
 
-constexpr int kTop = 5, kListRow = 10, kPageRows = 10;
+constexpr int kListRows = 5, kPageRows = 11;  // the list's first row below the top; its rows
 // Fields: 1 and 2 placeholders, 3 the bar, 4 the placeholder a declined
 // confirm backs out to, 5 the confirm's pause, 6 the pause of an empty list.
 constexpr int kBar = 3, kDeclined = 4, kConfirm = 5, kEmpty = 6;
 constexpr std::uint8_t kPanel = 0x71, kBarColor = 0x1F;
+// The bar one cell in from both sides of the list, as in the pick lists.
+constexpr int kBarCol = kLeft + 2, kBarWidth = kWidth - 5;
 
-ScreenDef listScreen(int& index) {
-    const Origin at{kTop, kLeft};
+ScreenDef listScreen(int& index, int top) {
+    const Origin at{top, kLeft};
+    const int listRow = top + kListRows;
     Rows inks{kTopInks, "yyyyyyyyyyyyyyyyyyyyyyyyyyyrrrrrrrrrrrrrrrrrrrrryyyyyyyyyyyyyyyyyyyyyyyyyyys",
               "yyyyyyyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwyyyyyyyyyyyyyyyyyyyyyys", kBoxInks, kBoxInks};
     inks.insert(inks.end(), kPageRows, kPanelInks);
@@ -67,18 +75,18 @@ ScreenDef listScreen(int& index) {
     text.insert(text.end(), {"├────────────────────────┬───────────────────────┬────────────────────────┤",
                              "│   INS = ADD file       │  ENTER = SHOW file    │  DEL = REMOVE file     │",
                              "└────────────────────────┴───────────────────────┴────────────────────────┘", ""});
-    const int foot = at.row(21), hidden = at.col(76);
-    return ScreenDef(19, kWidth, kTop, kLeft, 0x71)
+    const int foot = at.row(footOf(top) - 1), hidden = at.col(76);
+    return ScreenDef(kBoxRows + 1, kWidth, top, kLeft, 0x71)
         .window()
         .picture(1, 1, text, inks, kInks, "#~")
-        .display(at.row(7), at.col(10), "@N7", "RIN")
-        .string(at.row(7), at.col(26), 30, "MESSAGE", 0x1F)
+        .display(at.row(top + 2), at.col(10), "@N7", "RIN")
+        .string(at.row(top + 2), at.col(26), 30, "MESSAGE", 0x1F)
         .placeholder(foot, hidden)
         .placeholder(foot, hidden)
         .repeat(kPageRows, 1, 1, 0, index)
-        .pointBar(at.row(kListRow), at.col(5), 1, 72, kPanel, kBarColor)
+        .pointBar(at.row(listRow), at.col(kBarCol), 1, kBarWidth, kPanel, kBarColor)
         .escape(CURRENT - 1)
-        .string(at.row(kListRow), at.col(6), 70, "ROW", 0x71)
+        .string(at.row(listRow), at.col(6), 70, "ROW", 0x71)
         .endRepeat()
         .placeholder(foot, hidden)
         .pause(foot, hidden)
@@ -87,37 +95,24 @@ ScreenDef listScreen(int& index) {
         .escape(2);
 }
 
-// A size as the list shows it, in 8 columns: bytes, thousands of bytes or
-// millions (the largest file is 100 MB).
-std::string sizeText(std::int64_t bytes) {
-    static const Picture whole = Picture::parse("@N7");
-    std::string out;
-    if (bytes < 10'000) {
-        out = CLIP(formatNumber(whole, bytes)) + " B";
-    } else if (bytes < 1'000'000) {
-        out = CLIP(formatNumber(whole, (bytes + 500) / 1000)) + " KB";
-    } else {
-        const std::int64_t tenths = (bytes + 50'000) / 100'000;
-        out = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
-    }
-    const std::size_t lead = out.find_first_not_of(' ');
-    out.erase(0, lead == std::string::npos ? 0 : lead);
-    return std::string(out.size() < 8 ? 8 - out.size() : 0, ' ') + out;
-}
-
 std::string padded(std::string_view text, std::size_t width) {
     std::string s(text.substr(0, width));
     s.resize(width, ' ');
     return s;
 }
 
+std::string right(const std::string& text, std::size_t width) {
+    return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
 // One list row: kind, caption (the file's name when it has none), size
-// and the date it was added.
+// (right-aligned in 10 columns, as the claim's pages write it) and the
+// date it was added.
 std::string rowText(const attach::Link& l) {
     static const Picture date = Picture::parse("@D1");
     const std::string caption = CLIP(l.caption).empty() ? l.name : l.caption;
-    return padded(attach::kindName(l.kind), 8) + "  " + padded(caption, 40) + "  " + sizeText(l.size) + "  " +
-           formatDate(date, l.added);
+    return padded(attach::kindName(l.kind), 8) + "  " + padded(caption, 38) + "  " +
+           right(attach::sizeText(l.size), 10) + "  " + formatDate(date, l.added);
 }
 
 // ---- Adding a file ------------------------------------------------------------------------
@@ -128,8 +123,8 @@ std::string fromHome(const std::string& path) {
     return path;
 }
 
-ScreenDef addScreen(std::string& path, std::string& caption) {
-    constexpr int top = 13;
+ScreenDef addScreen(std::string& path, std::string& caption, int foot) {
+    const int top = foot - 6;
     const Origin at{top, kLeft};
     return ScreenDef(8, kWidth, top, kLeft, 0x71)
         .window()
@@ -142,19 +137,19 @@ ScreenDef addScreen(std::string& path, std::string& caption) {
                   "│   TAB = complete name  │  ENTER = next field   │  F-10 = ADD file       │",
                   "└────────────────────────┴───────────────────────┴────────────────────────┘", ""},
                  {kTopInks, kPanelInks, kPanelInks, kPanelInks, kBoxInks, kBoxInks, kBoxInks, kShadowInks}, kInks, "_~")
-        .string(at.row(16), at.col(6), 70, "MESSAGE", 0x74)
-        .placeholder(at.row(19), at.col(76))
-        .entry(at.row(14), at.col(15), "@S60", Var(path, 255), opt::cursorAtEnd, 0x70, 0x0F)
-        .entry(at.row(15), at.col(15), "@S60", Var(caption, 60), opt::upper | opt::leftJustify | opt::cursorAtEnd, 0x70,
-               0x0F)
-        .placeholder(at.row(19), at.col(76));
+        .string(at.row(top + 3), at.col(6), 70, "MESSAGE", 0x74)
+        .placeholder(at.row(foot), at.col(76))
+        .entry(at.row(top + 1), at.col(15), "@S60", Var(path, 255), opt::cursorAtEnd, 0x70, 0x0F)
+        .entry(at.row(top + 2), at.col(15), "@S60", Var(caption, 60), opt::upper | opt::leftJustify | opt::cursorAtEnd,
+               0x70, 0x0F)
+        .placeholder(at.row(foot), at.col(76));
 }
 
 // The file to add, asked for; the link made, or nothing when the user
 // went back.
-std::optional<attach::Link> addFile(std::int32_t rin) {
+std::optional<attach::Link> addFile(std::int32_t rin, int foot) {
     std::string path(255, ' '), caption(60, ' ');
-    Screen scr(addScreen(path, caption));
+    Screen scr(addScreen(path, caption, foot));
     constexpr int kPath = 2, kAdd = 4;
     auto warn = [&scr](std::string_view text) {
         scr["MESSAGE"] = padded(text, 70);
@@ -214,8 +209,8 @@ std::optional<attach::Link> addFile(std::int32_t rin) {
 
 // ---- Showing a file -------------------------------------------------------------------------
 
-ScreenDef detailsScreen() {
-    constexpr int top = 8;
+ScreenDef detailsScreen(int foot) {
+    const int top = foot - 10;
     const Origin at{top, kLeft};
     Rows inks{kTopInks};
     inks.insert(inks.end(), 9, kPanelInks);
@@ -235,23 +230,24 @@ ScreenDef detailsScreen() {
                                   "│  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ │",
                                   "└─────────────────────────────────────────────────────────────────────────┘", ""},
                                  inks, kInks, "~#")
-                        .string(at.row(9), at.col(16), 8, "KIND")
-                        .string(at.row(10), at.col(16), 60, "CAPTION")
-                        .string(at.row(11), at.col(16), 60, "NAME")
-                        .string(at.row(12), at.col(16), 20, "SIZE")
-                        .display(at.row(12), at.col(60), "@D1", "ADDED")
-                        .string(at.row(14), at.col(16), 60, "PATH1")
-                        .string(at.row(15), at.col(16), 60, "PATH2")
-                        .string(at.row(16), at.col(16), 60, "PATH3")
-                        .string(at.row(17), at.col(6), 70, "NOTE", 0x74);
-    return def.placeholder(at.row(18), at.col(31)).pause(at.row(18), at.col(31), " Press any key to go on ", 0x1E);
+                        .string(at.row(top + 1), at.col(16), 8, "KIND")
+                        .string(at.row(top + 2), at.col(16), 60, "CAPTION")
+                        .string(at.row(top + 3), at.col(16), 60, "NAME")
+                        .string(at.row(top + 4), at.col(16), 20, "SIZE")
+                        .display(at.row(top + 4), at.col(60), "@D1", "ADDED")
+                        .string(at.row(top + 6), at.col(16), 60, "PATH1")
+                        .string(at.row(top + 7), at.col(16), 60, "PATH2")
+                        .string(at.row(top + 8), at.col(16), 60, "PATH3")
+                        .string(at.row(top + 9), at.col(6), 70, "NOTE", 0x74);
+    return def.placeholder(at.row(top + 10), at.col(31))
+        .pause(at.row(top + 10), at.col(31), " Press any key to go on ", 0x1E);
 }
 
 // A file shown by what is known of it, where it is kept, and why it could
 // not be drawn when it could not; any key goes back.
-void showDetails(const attach::Link& l, const std::string& where, std::string_view note) {
+void showDetails(const attach::Link& l, const std::string& where, std::string_view note, int foot) {
     static const Picture whole = Picture::parse("@N10");
-    Screen scr(detailsScreen());
+    Screen scr(detailsScreen(foot));
     rt().display.hideCursor();
     scr["KIND"] = attach::kindName(l.kind);
     scr["CAPTION"] = l.caption;
@@ -278,10 +274,10 @@ void showPicture(const attach::Pixels& px, const Graphics& g) {
     rt().repaint();
 }
 
-void show(const attach::Link& l) {
+void show(const attach::Link& l, int foot) {
     const std::optional<std::string> kept = attach::storedPath(l.sha256);
     if (!kept) {
-        showDetails(l, "", "The file is missing from the attachments folder");
+        showDetails(l, "", "The file is missing from the attachments folder", foot);
         return;
     }
     std::error_code ec;
@@ -289,7 +285,7 @@ void show(const attach::Link& l) {
     const std::string where = ec ? *kept : full.lexically_normal().string();
     const attach::Format f = attach::formatOfFile(*kept);
     if (!attach::isPicture(f) && f != attach::Format::Pdf) {
-        showDetails(l, where, "");
+        showDetails(l, where, "", foot);
         return;
     }
     try {
@@ -298,7 +294,7 @@ void show(const attach::Link& l) {
                                              : attach::decodeUpright(*kept),
                     g);
     } catch (const attach::MediaError& e) {
-        showDetails(l, where, cp437::fromUtf8(e.what()));
+        showDetails(l, where, cp437::fromUtf8(e.what()), foot);
     }
 }
 
@@ -306,11 +302,11 @@ void show(const attach::Link& l) {
 
 class AttachWindow {
 public:
-    explicit AttachWindow(std::int32_t rin) : rin_(rin) {}
+    AttachWindow(std::int32_t rin, int top) : rin_(rin), boxTop_(top) {}
 
     void run() {
         const bool wasOpen = ITEMDOCS.isOpen();
-        Screen scr(listScreen(index_));
+        Screen scr(listScreen(index_, boxTop_));
         scr_ = &scr;
         rt().display.hideCursor();
         load();
@@ -372,7 +368,7 @@ private:
         const int at = top_ + index_ - 1;
         switch (k) {
         case key::Enter:
-            if (at < count) show(links_[std::size_t(at)]);
+            if (at < count) show(links_[std::size_t(at)], footOf(boxTop_));
             break;
         case key::Ins: add(); break;
         case key::Del:
@@ -413,7 +409,7 @@ private:
     }
 
     void add() {
-        if (const std::optional<attach::Link> added = addFile(rin_)) {
+        if (const std::optional<attach::Link> added = addFile(rin_, footOf(boxTop_))) {
             load();
             for (std::size_t i = 0; i < links_.size(); ++i)
                 if (links_[i].seq == added->seq) place(int(i));
@@ -463,7 +459,7 @@ private:
     void toList() {
         Screen& scr = *scr_;
         const int bar = index_;
-        rt().display.recolor(kListRow, kLeft + 2, kPageRows, 72, kPanel);
+        rt().display.recolor(boxTop_ + kListRows, kBarCol, kPageRows, kBarWidth, kPanel);
         for (int i = 1; i <= kPageRows; ++i) {
             index_ = i;
             const std::size_t at = std::size_t(top_ + i - 1);
@@ -474,6 +470,7 @@ private:
     }
 
     std::int32_t rin_;
+    int boxTop_;
     Screen* scr_ = nullptr;
     std::vector<attach::Link> links_;
     int top_ = 0, index_ = 1, doomed_ = 0;
@@ -512,6 +509,6 @@ Completion completePath(const std::string& typed) {
     return out;
 }
 
-void attachmentsWindow(std::int32_t rin) { AttachWindow(rin).run(); }
+void attachmentsWindow(std::int32_t rin, int top) { AttachWindow(rin, top).run(); }
 
 }  // namespace dk

@@ -12,9 +12,10 @@
 
 namespace dk {
 
-// Opens the window on the item of that number; the display is put back
-// as it was when it returns.
-void attachmentsWindow(std::int32_t rin);
+// Opens the window on the item of that number, exactly over the form's box
+// whose top border is in that display row; the display is put back as it
+// was when it returns.
+void attachmentsWindow(std::int32_t rin, int top);
 
 // Tab in a file name field: the name completed as far as every name in
 // its folder that starts so agrees (a folder's name gets its '/'). The

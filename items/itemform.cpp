@@ -195,7 +195,7 @@ void sideCall(Screen& scr, const std::function<void()>& what) {
 // F6: the files kept with the item, for an item already saved; an item
 // being added has none yet, and the message line says so. The form comes
 // back as it was, its cursor where it stood.
-void attachments(Screen& scr) {
+void attachments(Screen& scr, const ItemForm& f) {
     if (ACTIONCODE == 1) {
         scr.UPDATE(scr.FIELD());
         MESSAGELINE = kSaveFirst;
@@ -205,7 +205,8 @@ void attachments(Screen& scr) {
         return;
     }
     const std::int32_t rin = HIF.RIN;
-    sideCall(scr, [rin] { attachmentsWindow(rin); });
+    const int top = 4 - f.shift;  // the box's top border, as formScreen draws it
+    sideCall(scr, [rin, top] { attachmentsWindow(rin, top); });
     scr.resumeAfterAlert();  // the cursor where it stood
 }
 
@@ -269,7 +270,7 @@ void runForm(const ItemForm& f) {
             continue;
         }
         if (k == kAttachKey) {
-            attachments(scr);
+            attachments(scr, f);
             continue;
         }
         if (k == key::CtrlEsc) return;

@@ -525,6 +525,10 @@ struct TerminalBackend::Impl {
     bool haveCells = false;
     int rows = kRows, cols = kCols;
     bool small = false, noticeShown = false;
+    // A picture written over the cells, kept until the next cells are
+    // presented: a resize or the terminal taken back draws it again, for
+    // the program still waits in it.
+    std::string picture;
     KeyDecoder decoder;
     std::optional<Graphics> graphics;  // the terminal's answer, once asked
     std::optional<KeyCode> ahead;      // a key peeked at and not yet taken
@@ -557,6 +561,11 @@ struct TerminalBackend::Impl {
             return;
         }
         noticeShown = false;
+        if (!picture.empty()) {
+            write(picture);
+            painter.invalidate();
+            return;
+        }
         if (haveCells) write(painter.paint(cells, cursorRow, cursorCol));
     }
 
@@ -710,6 +719,7 @@ void TerminalBackend::present(const Cells& cells, int cursorRow, int cursorCol) 
     m.cursorRow = cursorRow;
     m.cursorCol = cursorCol;
     m.haveCells = true;
+    m.picture.clear();
     m.service();
     m.draw();
 }
@@ -804,6 +814,7 @@ Graphics TerminalBackend::graphics() {
 
 void TerminalBackend::overlay(std::string_view bytes) {
     Impl& m = *impl_;
+    m.picture = bytes;
     if (m.small) return;
     m.write(bytes);
     m.painter.invalidate();

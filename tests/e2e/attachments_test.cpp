@@ -69,17 +69,37 @@ std::set<int> foregrounds(const std::string& screen) {
     return out;
 }
 
-TEST(Attachments, APhotoIsDrawnInBlockSymbolsAndTheScreensComeBackCellForCell) {
-    DOMUSTAK_NEED_TMUX();
-    Folder data;
+// The item made and its photo attached with the companion.
+void attachThePhoto(const Folder& data) {
     ASSERT_EQ(run({cliPath(), "-C", data.path, "import", "--create-lookups", data.path + "/items.csv"}), 0);
     ASSERT_EQ(run({cliPath(), "-C", data.path, "attach", "1", data.path + "/photo.jpg", "--caption", "front"}), 0);
+}
 
-    TmuxSession s(shellQuote(DOMUSTAK_BINARY) + " -C " + shellQuote(data.path));
+// From the main menu, the item form on the chair.
+void openTheItem(TmuxSession& s) {
     ASSERT_NO_FATAL_FAILURE(enterThePropertyFile(s));
     ASSERT_TRUE(s.waitForText("CHAIR")) << s.capture();
     s.sendKeys({"Down", "Enter"});
     ASSERT_TRUE(s.waitForText("Record will be Changed")) << s.capture();
+}
+
+// Whether the picture is (soon) on the screen: hundreds of block symbols.
+bool pictureDrawn(TmuxSession& s) {
+    for (int tries = 0; tries < 250; ++tries) {
+        int cells = 0;
+        for (const std::string& line : s.lines()) cells += blockSymbols(line);
+        if (cells >= 400) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(Attachments, APhotoIsDrawnInBlockSymbolsAndTheScreensComeBackCellForCell) {
+    DOMUSTAK_NEED_TMUX();
+    Folder data;
+    ASSERT_NO_FATAL_FAILURE(attachThePhoto(data));
+    TmuxSession s(shellQuote(DOMUSTAK_BINARY) + " -C " + shellQuote(data.path));
+    ASSERT_NO_FATAL_FAILURE(openTheItem(s));
     const std::string form = s.capture(TmuxSession::Capture::ScreenWithColours);
 
     s.sendKeys({"F6"});
@@ -89,14 +109,7 @@ TEST(Attachments, APhotoIsDrawnInBlockSymbolsAndTheScreensComeBackCellForCell) {
 
     s.sendKeys({"Enter"});
     ASSERT_TRUE(s.waitForGone("ATTACHMENTS")) << s.capture();
-    bool drawn = false;
-    for (int tries = 0; tries < 250 && !drawn; ++tries) {
-        int cells = 0;
-        for (const std::string& line : s.lines()) cells += blockSymbols(line);
-        drawn = cells >= 400;
-        if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(drawn) << s.capture();
+    ASSERT_TRUE(pictureDrawn(s)) << s.capture();
     // Upright (turned a quarter), the picture is as high as the display.
     const std::vector<std::string> lines = s.lines();
     int rows = 0;
@@ -111,6 +124,37 @@ TEST(Attachments, APhotoIsDrawnInBlockSymbolsAndTheScreensComeBackCellForCell) {
     s.sendKeys({"Escape"});
     ASSERT_TRUE(s.waitForGone("ATTACHMENTS")) << s.capture();
     EXPECT_EQ(s.capture(TmuxSession::Capture::ScreenWithColours), form);
+}
+
+// The window made too small while a photo is shown, then large again:
+// the photo is drawn again, since the program still waits in it, and the
+// next key brings the window back as it was.
+TEST(Attachments, APhotoIsDrawnAgainAfterTheWindowWasTooSmall) {
+    DOMUSTAK_NEED_TMUX();
+    Folder data;
+    ASSERT_NO_FATAL_FAILURE(attachThePhoto(data));
+    TmuxSession s(shellQuote(DOMUSTAK_BINARY) + " -C " + shellQuote(data.path));
+    ASSERT_NO_FATAL_FAILURE(openTheItem(s));
+    s.sendKeys({"F6"});
+    ASSERT_TRUE(s.waitForText("photo     front")) << s.capture();
+    const std::string window = s.capture(TmuxSession::Capture::ScreenWithColours);
+
+    s.sendKeys({"Enter"});
+    ASSERT_TRUE(s.waitForGone("ATTACHMENTS")) << s.capture();
+    ASSERT_TRUE(pictureDrawn(s)) << s.capture();
+    const std::vector<std::string> picture = s.lines();
+
+    s.tmux({"resize-window", "-t", "e2e", "-x", "60", "-y", "20"});
+    ASSERT_TRUE(s.waitForText("enlarge it")) << s.capture();
+    s.tmux({"resize-window", "-t", "e2e", "-x", "80", "-y", "25"});
+    ASSERT_TRUE(s.waitForGone("enlarge it")) << s.capture();
+    ASSERT_TRUE(pictureDrawn(s)) << s.capture();
+    EXPECT_EQ(s.capture().find("ATTACHMENTS"), std::string::npos) << s.capture();
+    EXPECT_EQ(s.lines(), picture);
+
+    s.sendKeys({"Space"});
+    ASSERT_TRUE(s.waitForText("ATTACHMENTS")) << s.capture();
+    EXPECT_EQ(s.capture(TmuxSession::Capture::ScreenWithColours), window);
 }
 
 }  // namespace

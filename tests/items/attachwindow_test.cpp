@@ -94,10 +94,11 @@ protected:
 
 // ---- The window, cell by cell -----------------------------------------------------
 
-// The window with its list, the bar on a row of it (1 the first); the form
-// shows around it (untouched: '.').
-golden::Screen windowOver(const std::vector<std::string>& listRows, int bar = 1) {
-    golden::Screen g{5,
+// The window with its list, the bar on a row of it (1 the first), exactly
+// over the form's box whose top is in that row (ITEMVIEW's one higher);
+// the form shows around it (untouched: '.').
+golden::Screen windowOver(const std::vector<std::string>& listRows, int bar = 1, int top = 4) {
+    golden::Screen g{top,
                      3,
                      {"┌─────────────────────────────────────────────────────────────────────────┐",
                       "│  F-1 = HELP                    ATTACHMENTS                   ESC = EXIT │",
@@ -106,7 +107,7 @@ golden::Screen windowOver(const std::vector<std::string>& listRows, int bar = 1)
                       "│  Kind      Caption                                       Size   Added   │"},
                      {},
                      {{'y', 0x1E}, {'r', 0x74}, {'w', 0x1F}, {'g', 0x71}, {'b', 0x1F}, {'s', 0x08}, {'z', 0x00}}};
-    for (std::size_t i = 0; i < 10; ++i)
+    for (std::size_t i = 0; i < 11; ++i)
         g.text.push_back(i < listRows.size()
                              ? listRows[i]
                              : "│                                                                         │");
@@ -117,17 +118,18 @@ golden::Screen windowOver(const std::vector<std::string>& listRows, int bar = 1)
     const std::string bars(75, 'y');
     g.attrs = {bars + "z", std::string(27, 'y') + std::string(21, 'r') + std::string(27, 'y') + "s",
                std::string(23, 'y') + std::string(30, 'w') + std::string(22, 'y') + "s", bars + "s", bars + "s"};
-    for (int r = 0; r < 10; ++r) g.attrs.push_back("y" + std::string(73, 'g') + "ys");
-    if (!listRows.empty()) g.attrs[std::size_t(4 + bar)] = "yg" + std::string(72, 'b') + "ys";
+    for (int r = 0; r < 11; ++r) g.attrs.push_back("y" + std::string(73, 'g') + "ys");
+    // The bar one cell in from both sides of the list.
+    if (!listRows.empty()) g.attrs[std::size_t(4 + bar)] = "yg" + std::string(71, 'b') + "gys";
     for (int r = 0; r < 3; ++r) g.attrs.push_back(bars + "s");
     g.attrs.push_back("z" + std::string(75, 's'));
     return g;
 }
 
 const std::vector<std::string> kThreeRows{
-    "│  photo     FRONT OF THE TV                            2,500 B   3/07/93 │",
+    "│  photo     FRONT OF THE TV                             2.4 KB   3/07/93 │",
     "│  receipt   manual.pdf                                  1.2 MB   3/07/93 │",
-    "│  other     SERIAL PLATE                                 46 KB   3/07/93 │",
+    "│  other     SERIAL PLATE                               44.6 KB   3/07/93 │",
 };
 
 class WindowScreen : public AttachWindowTest, public ::testing::WithParamInterface<Variant> {};
@@ -144,7 +146,11 @@ TEST_P(WindowScreen, OverTheFormAndTheFormBackAsItWas) {
     runForm(v.procedure, 2);
     ASSERT_EQ(shots.size(), 8u);
     const Cells& form = at(5);
-    EXPECT_TRUE(golden::matches(at(6), windowOver(kThreeRows), &form));
+    EXPECT_TRUE(golden::matches(at(6), windowOver(kThreeRows, 1, 4 - v.shift), &form));
+    // Exactly over the form's box: its top border where the form's is, no
+    // second border above it.
+    EXPECT_EQ(rowOf(at(6), 4 - v.shift).substr(2, 75), rowOf(form, 4 - v.shift).substr(2, 75));
+    EXPECT_EQ(rowOf(at(6), 3 - v.shift), rowOf(form, 3 - v.shift));
     EXPECT_EQ(at(7), form) << "the form comes back cell for cell";
     EXPECT_EQ(cursors[7], cursors[5]) << "the cursor where it stood, after the edit";
     EXPECT_EQ(cursors[5], std::make_pair(8 - v.shift, 21));
@@ -161,7 +167,7 @@ TEST_P(WindowScreen, AnItemWithoutFiles) {
     keys({kF6, key::Enter, key::Esc, key::Esc});
     runForm(v.procedure, 2);
     ASSERT_EQ(shots.size(), 4u);
-    EXPECT_TRUE(golden::matches(at(1), windowOver({}), &at(0)));
+    EXPECT_TRUE(golden::matches(at(1), windowOver({}, 1, 4 - v.shift), &at(0)));
     EXPECT_EQ(hb.beeps(), 1);
     EXPECT_EQ(at(3), at(0));
     EXPECT_FALSE(std::filesystem::exists("ITEMDOCS.DAT")) << "looking makes no sixth file";
@@ -253,7 +259,7 @@ TEST_F(AttachWindowTest, InsAddsAFileWhoseNameTabCompletes) {
     EXPECT_EQ(got[0].kind, attach::Kind::Photo);
     // The file name as Tab left it, the cursor after it.
     const golden::Screen dialog{
-        13,
+        16,
         3,
         {"┌─────────────────────────────── ADD A FILE ──────────────────────────────┐",
          "│  File     pics/                                                         │",
@@ -268,14 +274,14 @@ TEST_F(AttachWindowTest, InsAddsAFileWhoseNameTabCompletes) {
          "z" + std::string(75, 's')},
         {{'y', 0x1E}, {'g', 0x71}, {'r', 0x74}, {'e', 0x70}, {'f', 0x0F}, {'s', 0x08}, {'z', 0x00}}};
     EXPECT_TRUE(golden::matches(at(5), dialog, &at(1)));
-    EXPECT_EQ(cursors[5], std::make_pair(14, 20));
-    EXPECT_EQ(textAt(at(7), 14, 15, 60), "pics/kitchen-");
-    EXPECT_EQ(textAt(at(9), 14, 15, 60), "pics/kitchen-x");
+    EXPECT_EQ(cursors[5], std::make_pair(17, 20));
+    EXPECT_EQ(textAt(at(7), 17, 15, 60), "pics/kitchen-");
+    EXPECT_EQ(textAt(at(9), 17, 15, 60), "pics/kitchen-x");
     // Back in the list, the bar on the new file.
     const Cells& list = shots.at(shots.size() - 2);
-    EXPECT_EQ(textAt(list, 10, 6, 50), "photo     BY THE SINK") << rowOf(list, 10);
-    EXPECT_EQ(textAt(list, 10, 69, 7), "3/07/93") << rowOf(list, 10);
-    EXPECT_EQ(list[std::size_t(9 * kCols + 4)].attr, 0x1F);
+    EXPECT_EQ(textAt(list, 9, 6, 50), "photo     BY THE SINK") << rowOf(list, 9);
+    EXPECT_EQ(textAt(list, 9, 69, 7), "3/07/93") << rowOf(list, 9);
+    EXPECT_EQ(list[std::size_t(8 * kCols + 4)].attr, 0x1F);
 }
 
 // A file that cannot be attached is refused on the dialog's message line,
@@ -288,7 +294,7 @@ TEST_F(AttachWindowTest, AFileThatCannotBeAddedIsNamedWithTheReason) {
     keys({key::Enter});                    // a folder
     keys({key::Esc, key::Esc, key::Esc});  // the name kept as refused: out of the dialog, the window, the form
     runForm(proc::ITEMFORM, 2);
-    EXPECT_EQ(textAt(at(7), 16, 6, 70), "pics: is a folder");
+    EXPECT_EQ(textAt(at(7), 19, 6, 70), "pics: is a folder");
     EXPECT_EQ(hb.beeps(), 1);
     EXPECT_FALSE(std::filesystem::exists("ITEMDOCS.DAT"));
 }
@@ -307,7 +313,7 @@ TEST_F(AttachWindowTest, DelRemovesAfterEnterAndEscKeeps) {
     keys({key::Esc, key::Esc});
     runForm(proc::ITEMFORM, 2);
     ASSERT_EQ(shots.size(), 9u);
-    const golden::Screen asking{7, 26, {"    Press Enter to Delete     "}, {std::string(30, 'w')}, {{'w', 0x1F}}};
+    const golden::Screen asking{6, 26, {"    Press Enter to Delete     "}, {std::string(30, 'w')}, {{'w', 0x1F}}};
     EXPECT_TRUE(golden::matches(at(3), asking, &at(2)));
     EXPECT_EQ(at(4), at(3)) << "a key other than Enter beeps and the question stays";
     EXPECT_EQ(at(5), at(2)) << "Esc keeps the file: the list as it was";
@@ -366,7 +372,7 @@ TEST_F(AttachWindowTest, F1ShowsTheHelpPageAndTheWindowComesBack) {
         want = golden::withInk(want, 19, 23, 35, {'p', 0x0E});
         // Beneath the page the window, its bar drawn as the bar it left.
         Cells beneath = window;
-        for (int col = 5; col <= 76; ++col) beneath[std::size_t(10 * kCols + col - 1)].attr = 0x71;
+        for (int col = 5; col <= 75; ++col) beneath[std::size_t(9 * kCols + col - 1)].attr = 0x71;
         EXPECT_TRUE(golden::matches(at(3), want, &beneath));
         EXPECT_EQ(at(4), window) << "closed with Esc";
         EXPECT_EQ(at(6), window) << "closed with Enter";
@@ -509,19 +515,19 @@ TEST_F(AttachWindowTest, OtherFilesShowTheirDetailsAndFullPath) {
     const std::string where =
         std::filesystem::absolute(attach::storedPath(all[2].sha256).value()).lexically_normal().string();
     const Cells& details = at(4);
-    EXPECT_NE(rowOf(details, 8).find(cp437::fromUtf8("─ FILE KEPT WITH THE ITEM ─")), std::string::npos);
-    EXPECT_EQ(textAt(details, 9, 16, 20), "other");
-    EXPECT_EQ(textAt(details, 10, 16, 60), "SERIAL PLATE");
-    EXPECT_EQ(textAt(details, 11, 16, 60), "plate.txt");
-    EXPECT_EQ(textAt(details, 12, 16, 20), "45,678 bytes");
-    EXPECT_EQ(textAt(details, 12, 61, 7), "3/07/93");
-    EXPECT_EQ(textAt(details, 14, 16, 60) + textAt(details, 15, 16, 60) + textAt(details, 16, 16, 60),
+    EXPECT_NE(rowOf(details, 12).find(cp437::fromUtf8("─ FILE KEPT WITH THE ITEM ─")), std::string::npos);
+    EXPECT_EQ(textAt(details, 13, 16, 20), "other");
+    EXPECT_EQ(textAt(details, 14, 16, 60), "SERIAL PLATE");
+    EXPECT_EQ(textAt(details, 15, 16, 60), "plate.txt");
+    EXPECT_EQ(textAt(details, 16, 16, 20), "45,678 bytes");
+    EXPECT_EQ(textAt(details, 16, 61, 7), "3/07/93");
+    EXPECT_EQ(textAt(details, 18, 16, 60) + textAt(details, 19, 16, 60) + textAt(details, 20, 16, 60),
               where.substr(0, 180));
-    EXPECT_EQ(textAt(details, 18, 31, 24), " Press any key to go on");
+    EXPECT_EQ(textAt(details, 22, 31, 24), " Press any key to go on");
     EXPECT_EQ(at(5), at(3)) << "Esc: the window as it was";
     const Cells& broken = at(7);
-    EXPECT_EQ(textAt(broken, 11, 16, 60), "broken.png");
-    EXPECT_NE(textAt(broken, 17, 6, 70), "") << "why it is not drawn";
+    EXPECT_EQ(textAt(broken, 15, 16, 60), "broken.png");
+    EXPECT_NE(textAt(broken, 21, 6, 70), "") << "why it is not drawn";
     EXPECT_EQ(at(8), at(6)) << "any key: the window as it was";
     EXPECT_TRUE(hb.overlays.empty());
 }

@@ -49,7 +49,8 @@ public:
     // and its answer kept. Block symbols where there is nothing to ask.
     virtual Graphics graphics() { return {}; }
     // Writes bytes straight over what the terminal shows (a picture drawn
-    // over the cells); the next present draws every cell afresh.
+    // over the cells); the next present draws every cell afresh. Until
+    // then the terminal's backend draws the bytes again after a resize.
     virtual void overlay(std::string_view bytes) { (void)bytes; }
 };
 
