@@ -4,11 +4,8 @@
 // totals the cover gives, then drawing into cairo's PDF surface, which
 // writes each page out as it is finished. Text is DejaVu Sans, loaded from
 // its files through FreeType so that exactly those fonts are embedded.
-#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
@@ -22,6 +19,7 @@
 #include "base/values.h"
 #include "claim/pack.h"
 #include "claim/picture.h"
+#include "print/fontface.h"
 
 namespace dk::claim {
 
@@ -69,40 +67,19 @@ std::string clean(std::string_view s) {
     return out;
 }
 
-struct FaceDeleter {
-    void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
-};
 struct ScaledDeleter {
     void operator()(cairo_scaled_font_t* f) const { cairo_scaled_font_destroy(f); }
 };
-using FacePtr = std::unique_ptr<cairo_font_face_t, FaceDeleter>;
+using FacePtr = print::FontFacePtr;
 using ScaledPtr = std::unique_ptr<cairo_scaled_font_t, ScaledDeleter>;
 
-// The FreeType face lives as long as cairo keeps the font face.
-struct FreeType {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~FreeType() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-const cairo_user_data_key_t kFreeTypeKey{};
-
 FacePtr loadFace(const std::string& path, std::string& error) {
-    auto ft = std::make_unique<FreeType>();
-    if (FT_Init_FreeType(&ft->library) != 0 || FT_New_Face(ft->library, path.c_str(), 0, &ft->face) != 0) {
-        error = "the font " + path + " cannot be used (it comes with fonts-dejavu-core)";
-        return nullptr;
-    }
-    FacePtr face(cairo_ft_font_face_create_for_ft_face(ft->face, 0));
-    if (cairo_font_face_set_user_data(face.get(), &kFreeTypeKey, ft.get(),
-                                      [](void* p) { delete static_cast<FreeType*>(p); }) != CAIRO_STATUS_SUCCESS) {
+    print::OpenedFont opened = print::openFontFace(path);
+    if (opened.failure == print::OpenedFont::Failure::NoMemory)
         error = "out of memory";
-        return nullptr;
-    }
-    ft.release();
-    return face;
+    else if (opened.failure != print::OpenedFont::Failure::None)
+        error = "the font " + path + " cannot be used (it comes with fonts-dejavu-core)";
+    return std::move(opened.face);
 }
 
 struct Style {

@@ -24,6 +24,7 @@
 
 #include "base/cp437.h"
 #include "print/files.h"
+#include "print/fontface.h"
 #include "print/render.h"
 
 namespace dk::print {
@@ -36,25 +37,10 @@ struct Deleter {
         Destroy(p);
     }
 };
-using FontFacePtr = std::unique_ptr<cairo_font_face_t, Deleter<cairo_font_face_destroy>>;
 using ScaledFontPtr = std::unique_ptr<cairo_scaled_font_t, Deleter<cairo_scaled_font_destroy>>;
 using SurfacePtr = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_destroy>>;
 using ContextPtr = std::unique_ptr<cairo_t, Deleter<cairo_destroy>>;
 using OptionsPtr = std::unique_ptr<cairo_font_options_t, Deleter<cairo_font_options_destroy>>;
-
-// The FreeType face behind a cairo font face lives as long as cairo keeps
-// the font face (its cache may keep it after we let go), and the library
-// as long as the face.
-struct FreeTypeFont {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~FreeTypeFont() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-const cairo_user_data_key_t kFreeTypeKey{};
-void releaseFreeType(void* p) { delete static_cast<FreeTypeFont*>(p); }
 
 // The printout font, ready to draw: a scaled font for each pitch, the
 // glyph of every code page 437 byte, and where the baseline sits in the
@@ -74,34 +60,29 @@ struct Font {
 
 std::optional<Font> loadFont(const std::string& path, std::string& error) {
     const std::string cannot = "the printout font " + path + " cannot be used: ";
-    auto ft = std::make_unique<FreeTypeFont>();
-    if (FT_Init_FreeType(&ft->library) != 0) {
-        error = cannot + "FreeType does not start";
-        return std::nullopt;
-    }
-    if (FT_New_Face(ft->library, path.c_str(), 0, &ft->face) != 0) {
+    OpenedFont opened = openFontFace(path);
+    switch (opened.failure) {
+    case OpenedFont::Failure::None: break;
+    case OpenedFont::Failure::NoFreeType: error = cannot + "FreeType does not start"; return std::nullopt;
+    case OpenedFont::Failure::Unreadable: {
         std::error_code ec;
         error = cannot + (std::filesystem::exists(path, ec) ? "it is not a font FreeType can read"
                                                             : "the file is missing (it comes with fonts-dejavu-core)");
         return std::nullopt;
     }
+    case OpenedFont::Failure::NoMemory: error = cannot + "out of memory"; return std::nullopt;
+    }
     Font font;
+    const FT_Face face = opened.ft;
     for (int b = 1; b < 256; ++b) {
         if (b == ' ' || !strikes(std::uint8_t(b))) continue;  // never drawn
-        font.glyph[std::size_t(b)] = FT_Get_Char_Index(ft->face, cp437::toUnicode(std::uint8_t(b)));
+        font.glyph[std::size_t(b)] = FT_Get_Char_Index(face, cp437::toUnicode(std::uint8_t(b)));
         if (font.glyph[std::size_t(b)] == 0) {
             error = cannot + "it has no glyph for " + cp437::glyphUtf8(std::uint8_t(b));
             return std::nullopt;
         }
     }
-    const FT_Face face = ft->face;
-    font.face.reset(cairo_ft_font_face_create_for_ft_face(face, 0));
-    if (cairo_font_face_set_user_data(font.face.get(), &kFreeTypeKey, ft.get(), releaseFreeType) !=
-        CAIRO_STATUS_SUCCESS) {
-        error = cannot + "out of memory";
-        return std::nullopt;
-    }
-    ft.release();  // the font face owns it now
+    font.face = std::move(opened.face);
 
     OptionsPtr options(cairo_font_options_create());
     cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
